@@ -21,8 +21,11 @@ struct Unit {
 };
 
 // Chinese input methods type the full-width forms U+FF01..U+FF5E, which are
-// ASCII 0x21..0x7E shifted by 0xFEE0, and the ideographic space U+3000.
-// Everything else, invalid UTF-8 included, is a character that ends a number.
+// ASCII 0x21..0x7E shifted by 0xFEE0, and the ideographic space U+3000. In
+// full-width mode the point key types the ideographic full stop U+3002 (or
+// its half-width form U+FF61), so those are points too: read as the end of
+// the number, 250。5 would silently become 250. Everything else, invalid
+// UTF-8 included, is a character that ends a number.
 Unit unitAt(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const std::size_t left = text.size() - pos;
@@ -32,8 +35,11 @@ Unit unitAt(std::string_view text, std::size_t pos) {
     if (byte(0) < 0x80) {
         return {static_cast<char>(byte(0)), 1};
     }
-    if (left >= 3 && byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) {
-        return {' ', 3};
+    if (left >= 3 && byte(0) == 0xE3 && byte(1) == 0x80 && (byte(2) == 0x80 || byte(2) == 0x82)) {
+        return {byte(2) == 0x80 ? ' ' : '.', 3};
+    }
+    if (left >= 3 && byte(0) == 0xEF && byte(1) == 0xBD && byte(2) == 0xA1) {
+        return {'.', 3};
     }
     if (left >= 3 && byte(0) == 0xEF && (byte(1) == 0xBC || byte(1) == 0xBD) && byte(2) >= 0x80 &&
         byte(2) <= 0xBF) {

@@ -10,7 +10,7 @@ namespace vornik {
 // Reads a decimal number from the start of a UTF-8 text: leading blanks
 // (space, tab, U+3000), an optional sign, digits with at most one point, an
 // optional exponent. Full-width digits, point, signs and e/E read as their
-// ASCII twins. Reading stops at the first character that cannot continue the
+// ASCII twins, and so do the ideographic full stops 。 and ｡ as the point. Reading stops at the first character that cannot continue the
 // number. Text that does not start with a number gives 0; a number beyond the
 // double range gives an infinity of its sign, one too small a zero.
 double parseNumberText(std::string_view text);

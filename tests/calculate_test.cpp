@@ -35,6 +35,8 @@ const CalculationCase kCalculationCases[] = {
      {"0.000", "0.000", "0.000", "0.000"}},
     {"full-width input", {"\uFF11\uFF10\uFF10", "\uFF10\uFF0E\uFF18", "\uFF10\uFF0E\uFF18\uFF15", "\uFF11"}, false,
      {"80.000", "427.807", "49.580", "94.118"}},
+    {"point typed as the ideographic full stop", {"\uFF12\uFF15\uFF10\u3002\uFF15", "0\u3002" "8", "0\u3002" "85", "1"},
+     false, {"200.400", "1071.658", "124.197", "235.765"}},
     {"infinite capacity gives infinite results", {"1e39", "0.8", "0.85", "1"}, false, {"∞", "∞", "∞", "∞"}},
     {"1e38 three-phase stays in range", {"1e38", "0.8", "0.85", "1"}, true,
      {"80000000000000000000000000000000000000.000", "143001160000000000000000000000000000000.000",

@@ -30,8 +30,9 @@ using namespace vornik;
     std::abort();
 }
 
-// Full-width ASCII forms and the ideographic space become their ASCII twins;
-// every other byte outside ASCII becomes 0x01, which no number contains.
+// Full-width ASCII forms and the ideographic space become their ASCII twins,
+// the ideographic full stops (U+3002, U+FF61) a point; every other byte
+// outside ASCII becomes 0x01, which no number contains.
 std::string toAscii(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -40,6 +41,10 @@ std::string toAscii(std::string_view text) {
             out.push_back(text[i++]);
         } else if (i + 2 < text.size() && b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) {
             out.push_back(' ');
+            i += 3;
+        } else if (i + 2 < text.size() && ((b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x82) ||
+                                            (b(0) == 0xEF && b(1) == 0xBD && b(2) == 0xA1))) {
+            out.push_back('.');
             i += 3;
         } else if (i + 2 < text.size() && b(0) == 0xEF && ((b(1) == 0xBC && b(2) >= 0x81 && b(2) <= 0xBF) ||
                                                              (b(1) == 0xBD && b(2) >= 0x80 && b(2) <= 0x9E))) {
