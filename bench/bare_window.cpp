@@ -10,9 +10,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
-    window.setFixedSize(vornik::clientSizeInPixels());
+    const double scale = vornik::fontScale(window.font());
+    window.setFixedSize(vornik::clientSize(scale));
     for (const vornik::Control& c : vornik::kControls) {
-        vornik::createControl(c, &window);
+        vornik::createControl(c, &window, scale);
     }
     window.show();
     return QApplication::exec();

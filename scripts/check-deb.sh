@@ -14,7 +14,7 @@ deb=${debs[0]}
 contents=$(dpkg-deb -c "$deb")
 depends=$(dpkg-deb -f "$deb" Depends)
 # One package name a line, alternatives included, versions dropped.
-names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
+names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
 status=0
 for file in ./usr/bin/vornik \
     ./usr/share/applications/org.vornik.Vornik.desktop \

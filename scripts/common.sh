@@ -1,8 +1,11 @@
-# Sourced by run.sh and test.sh: installs what the project needs from
-# Debian's packages when it is missing, as root or through sudo.
+# shellcheck shell=bash disable=SC2034
+# Sourced by the scripts: installs what the project needs from Debian's
+# packages when it is missing, as root or through sudo, and builds by the
+# names in CMakePresets.json.
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-wqy-microhei)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
+    fonts-noto-cjk xvfb weston qt6-wayland)
 
 ensure_packages() {
     local missing=()
@@ -20,13 +23,14 @@ ensure_packages() {
     if [ "$(id -u)" -ne 0 ]; then
         sudo=(sudo)
     fi
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    if ! "${sudo[@]}" apt-get update -q || ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q \
+        --no-install-recommends "${missing[@]}"; then
+        echo "Could not install the Debian packages ${missing[*]}" >&2
+        return 1
+    fi
 }
 
-configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$dir" -j "$(nproc)"
+# Configures and builds the named preset.
+build_preset() {
+    cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"
 }

@@ -6,7 +6,7 @@ source scripts/common.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 mkdir -p build/app
 echo "Building Vornik..."
-if ! configure_and_build build/app -DVORNIK_TESTS=OFF -DVORNIK_BENCH=OFF >build/app/build.log 2>&1; then
+if ! build_preset app >build/app/build.log 2>&1; then
     cat build/app/build.log
     exit 1
 fi

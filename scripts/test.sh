@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
-# Every test, in three builds:
-#  1. the optimized program: core and window tests (the window on Qt's
-#     offscreen platform, no display needed), desktop entry and metainfo
-#     validation, and the Debian package's contents and dependencies;
-#  2. the same under AddressSanitizer and UndefinedBehaviorSanitizer: the
-#     core's tests, and the whole window started, calculating, showing its
-#     messages and quitting;
-#  3. a bounded libFuzzer run (clang) over the number texts and the Calculate
-#     command, checking their properties.
+# Every test on Linux, in the builds named in CMakePresets.json:
+#  release   the optimized program: core and window tests (offscreen at
+#            three scales and a larger font, on Wayland in a private weston,
+#            without a Chinese font or Qt's translations), the program's
+#            start-up messages, the README's commands, desktop entry and
+#            metainfo validation, then the Debian package's contents;
+#  sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  clang     the core's tests built by clang, whose optimizer moves
+#            arithmetic across the floating-point status tests when allowed;
+#  fuzz      a bounded libFuzzer run over the number texts and the Calculate
+#            command, checking their properties.
+# The Windows build and its tests are scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+jobs=$(nproc)
 
-configure_and_build build/release -DVORNIK_WERROR=ON
-ctest --test-dir build/release --output-on-failure -j "$(nproc)"
+build_preset release
+ctest --preset release -j "$jobs"
 rm -f build/release/vornik_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 scripts/check-deb.sh build/release
 
-configure_and_build build/sanitize -DVORNIK_SANITIZE=ON -DVORNIK_BENCH=OFF -DVORNIK_WERROR=ON
-ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+build_preset sanitize
+ctest --preset sanitize -j "$jobs"
 
-CC=clang-14 CXX=clang++-14 configure_and_build build/fuzz \
-    -DVORNIK_FUZZ=ON -DVORNIK_TESTS=OFF -DVORNIK_WINDOW=OFF -DVORNIK_BENCH=OFF -DVORNIK_WERROR=ON
+build_preset clang
+ctest --preset clang -j "$jobs"
+
+build_preset fuzz
 mkdir -p build/fuzz/corpus
 # New inputs go to build/fuzz/corpus; tests/fuzz_corpus holds the seeds only.
 if build/fuzz/tests/fuzz_load -max_total_time="${VORNIK_FUZZ_SECONDS:-30}" -artifact_prefix=build/fuzz/ \
