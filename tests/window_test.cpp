@@ -1,56 +1,101 @@
-// The window driven as a user drives it: typing, clicking, Tab and arrow
-// keys, and the modal message box read and closed by a timer.
+// The window driven as a user drives it: typing, an input method's text,
+// clicking, Tab, Enter and arrow keys, and the modal message box read and
+// closed by a timer; its layout under several fonts.
 #include "application.h"
 #include "mainwindow.h"
+#include "message_box_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using vornik::BoxSeen;
+using vornik::Dismiss;
 using vornik::MainWindow;
+using vornik::runWithBox;
 
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// How a test dismisses the message box.
-enum class Dismiss { Enter, Escape, Space, Close };
-
-// What the message box showed, read while it was open.
-struct BoxSeen {
-    bool seen = false;
-    bool closedByUser = true;  // false: the dismissal failed and the box was forced shut
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    bool modal = false;
-    QWidget* parent = nullptr;
+// The places in twips, restated here so that the test checks the window
+// against the layout rather than against its own table.
+struct Place {
+    const char* name;
+    const char* caption;
+    QRect twips;
 };
 
-}  // namespace
+const Place kPlaces[] = {
+    {"Label1_0", "安装容量", {240, 480, 1095, 255}},   {"Label1_1", "需用系数", {240, 1200, 1095, 255}},
+    {"Label1_2", "功率因数", {240, 2040, 1095, 255}},  {"Label1_3", "同时系数", {240, 2880, 1095, 255}},
+    {"Label1_4", "计算功率", {3360, 480, 1095, 255}},  {"Label1_5", "Vornik", {3360, 1320, 975, 255}},
+    {"Label1_6", "无用功率", {3360, 2040, 1095, 255}}, {"Label1_7", "视在功率", {3360, 3000, 975, 255}},
+    {"Text1", "0", {1440, 480, 1455, 375}},             {"Text2", "0.8", {1440, 1200, 1455, 375}},
+    {"Text3", "0.85", {1440, 2040, 1455, 375}},         {"Text4", "1", {1440, 2880, 1455, 375}},
+    {"Text5", "0", {4560, 480, 1575, 375}},             {"Text6", "0", {4560, 1200, 1575, 375}},
+    {"Text7", "0", {4560, 2040, 1575, 375}},            {"Text8", "0", {4560, 2880, 1575, 375}},
+    {"Option1", "单相", {480, 3720, 855, 255}},         {"Option2", "三相", {1800, 3720, 855, 255}},
+    {"Command1", "计算", {3360, 3720, 975, 375}},       {"Command2", "退出", {5280, 3720, 975, 375}},
+};
 
-Q_DECLARE_METATYPE(Dismiss)
+// A font the window may meet: a family (empty: the one the program chooses
+// for the desktop's font) at a size in points.
+struct FontCase {
+    const char* name;
+    const char* family;
+    int points;
+};
+
+const FontCase kFonts[] = {
+    {"WenQuanYi Micro Hei 9 pt, the design font", "WenQuanYi Micro Hei", 9},
+    {"Noto Sans CJK SC 9 pt", "Noto Sans CJK SC", 9},
+    {"WenQuanYi Micro Hei 14 pt", "WenQuanYi Micro Hei", 14},
+    {"desktop font at 14 pt", "", 14},
+};
+
+QString shownText(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        return box->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    return {};
+}
+
+}  // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<MainWindow> window_;
+    QFont startFont_;  // the application font after the program's set-up
 
     template <typename T = QWidget>
     T* control(const char* name) const {
@@ -70,53 +115,49 @@ private:
         QTest::keyClicks(box, ascii);
     }
 
-    // Runs trigger, which is expected to open the modal box; a timer reads the
-    // box and dismisses it the given way. When the dismissal does not work
-    // the box is forced shut and the test fails instead of hanging.
-    BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Dismiss::Enter) {
-        BoxSeen seen;
-        int attempts = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            if (!seen.seen) {
-                seen.seen = true;
-                seen.title = box->windowTitle();
-                seen.text = box->text();
-                seen.icon = box->icon();
-                seen.modal = box->isModal();
-                seen.parent = box->parentWidget();
-                for (QAbstractButton* button : box->buttons()) {
-                    seen.buttons << button->text();
-                }
-            }
-            if (++attempts > 20) {
-                seen.closedByUser = false;
-                box->done(0);
-                return;
-            }
-            switch (how) {
-            case Dismiss::Enter:
-                QTest::keyClick(box, Qt::Key_Return);
-                break;
-            case Dismiss::Escape:
-                QTest::keyClick(box, Qt::Key_Escape);
-                break;
-            case Dismiss::Space:
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Space);
-                break;
-            case Dismiss::Close:
-                box->close();
-                break;
-            }
-        });
-        timer.start(20);
-        trigger();
-        timer.stop();
-        return seen;
+    // What a Chinese input method does: it commits the text it composed.
+    void commitFromInputMethod(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    }
+
+    // Makes the font current as the desktop would, and a window for it.
+    std::unique_ptr<MainWindow> windowWithFont(const FontCase& fontCase) {
+        QFont font = startFont_;
+        font.setPointSize(fontCase.points);
+        if (*fontCase.family != '\0') {
+            font.setFamilies({QString::fromUtf8(fontCase.family)});
+        }
+        QApplication::setFont(font);
+        if (*fontCase.family == '\0' && !vornik::useCaptionFont()) {
+            qFatal("no caption font");
+        }
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        if (!waitUntilActive(window.get())) {
+            qFatal("the window did not become active");
+        }
+        return window;
+    }
+
+    // A Wayland client cannot activate its own window (qWaitForWindowActive
+    // does not wait there); the compositor gives it the keyboard focus in a
+    // moment, and the window passes it on to its focus widget.
+    static bool waitUntilActive(QWidget* window) {
+        return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([window] {
+                   return window->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                          QApplication::focusWidget()->window() == window;
+               });
+    }
+
+    // Families are matched by the font system: check that the one asked for
+    // is the one drawn, or the layout test would measure another font.
+    static bool hasFamily(const QWidget* widget, const char* family) {
+        return *family == '\0' || QFontInfo(widget->font()).family() == QString::fromUtf8(family);
     }
 
     // The room a control needs to show itself whole. Labels and line edits
@@ -155,16 +196,21 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY2(vornik::setUpApplication(*qApp), "no font with Simplified Chinese glyphs is installed");
+        const QStringList problems = vornik::setUpApplication(*qApp);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        startFont_ = QApplication::font();
     }
 
     void init() {
         window_ = std::make_unique<MainWindow>();
         window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(waitUntilActive(window_.get()));
     }
 
-    void cleanup() { window_.reset(); }
+    void cleanup() {
+        window_.reset();
+        QApplication::setFont(startFont_);
+    }
 
     void startState() {
         QCOMPARE(window_->objectName(), QStringLiteral("Form1"));
@@ -187,67 +233,89 @@ private slots:
     }
 
     void fixedClientArea() {
-        QCOMPARE(window_->size(), QSize(431, 286));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
-    void placesAndCaptions_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
-        const struct {
-            const char* name;
-            const char* caption;
-            QRect twips;
-        } rows[] = {
-            {"Label1_0", "安装容量", {240, 480, 1095, 255}},   {"Label1_1", "需用系数", {240, 1200, 1095, 255}},
-            {"Label1_2", "功率因数", {240, 2040, 1095, 255}},  {"Label1_3", "同时系数", {240, 2880, 1095, 255}},
-            {"Label1_4", "计算功率", {3360, 480, 1095, 255}},  {"Label1_5", "Vornik", {3360, 1320, 975, 255}},
-            {"Label1_6", "无用功率", {3360, 2040, 1095, 255}}, {"Label1_7", "视在功率", {3360, 3000, 975, 255}},
-            {"Text1", "0", {1440, 480, 1455, 375}},             {"Text2", "0.8", {1440, 1200, 1455, 375}},
-            {"Text3", "0.85", {1440, 2040, 1455, 375}},         {"Text4", "1", {1440, 2880, 1455, 375}},
-            {"Text5", "0", {4560, 480, 1575, 375}},             {"Text6", "0", {4560, 1200, 1575, 375}},
-            {"Text7", "0", {4560, 2040, 1575, 375}},            {"Text8", "0", {4560, 2880, 1575, 375}},
-            {"Option1", "单相", {480, 3720, 855, 255}},         {"Option2", "三相", {1800, 3720, 855, 255}},
-            {"Command1", "计算", {3360, 3720, 975, 375}},       {"Command2", "退出", {5280, 3720, 975, 375}},
-        };
-        for (const auto& row : rows) {
-            QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.caption) << row.twips;
+    void layout_data() {
+        QTest::addColumn<int>("font");
+        for (int i = 0; i < static_cast<int>(std::size(kFonts)); ++i) {
+            QTest::newRow(kFonts[i].name) << i;
         }
     }
 
-    // Every control sits at its place, and what it shows (with the fonts
-    // installed, at this run's scale factor) fits inside it.
-    void placesAndCaptions() {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QRect, twips);
-        auto* widget = window_->findChild<QWidget*>(name);
-        QVERIFY(widget != nullptr);
-        QCOMPARE(widget->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-        QString shown;
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            shown = label->text();
-        } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-            shown = box->text();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            shown = button->text();
+    // The form scales with its font by one factor: at the design font (9
+    // points at 96 dots per inch) it is exactly 431 x 286 pixels with every
+    // place as given in twips; with a larger font or one with taller lines,
+    // every place and the client area grow by the same factor, so that each
+    // caption and text fits (measured with the real font and style), no two
+    // controls overlap and all stay inside the window.
+    void layout() {
+        QFETCH(int, font);
+        const FontCase& fontCase = kFonts[font];
+        const std::unique_ptr<MainWindow> window = windowWithFont(fontCase);
+        QVERIFY2(hasFamily(window.get(), fontCase.family),
+                 qPrintable(QStringLiteral("drawn with ") + QFontInfo(window->font()).family()));
+
+        const double scale = window->width() / 431.0;
+        QVERIFY2(scale >= 1.0, qPrintable(QString::number(window->width())));
+        QVERIFY2(std::abs(window->height() - 286.0 * scale) <= 1.0,
+                 qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+        const bool designFont = font == 0 && window->logicalDpiY() == 96;
+        if (designFont) {
+            QCOMPARE(window->size(), QSize(431, 286));
         }
-        QCOMPARE(shown, caption);
-        const QSize hint = contentSize(widget);
-        QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
-                 qPrintable(QStringLiteral("size hint %1x%2 in %3x%4")
-                                .arg(hint.width())
-                                .arg(hint.height())
-                                .arg(widget->width())
-                                .arg(widget->height())));
+
+        QList<QWidget*> controls;
+        for (const Place& place : kPlaces) {
+            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(place.name));
+            QVERIFY2(widget != nullptr, place.name);
+            controls << widget;
+            QCOMPARE(shownText(widget), QString::fromUtf8(place.caption));
+            const QRectF want(place.twips.x() * scale / 15, place.twips.y() * scale / 15,
+                              place.twips.width() * scale / 15, place.twips.height() * scale / 15);
+            const QRect got = widget->geometry();
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5, want %6,%7 %8x%9")
+                                      .arg(QString::fromLatin1(place.name))
+                                      .arg(got.x())
+                                      .arg(got.y())
+                                      .arg(got.width())
+                                      .arg(got.height())
+                                      .arg(want.x())
+                                      .arg(want.y())
+                                      .arg(want.width())
+                                      .arg(want.height());
+            if (designFont) {
+                QVERIFY2(QRectF(got) == want, qPrintable(where));
+            }
+            QVERIFY2(std::abs(got.left() - want.left()) <= 1 && std::abs(got.top() - want.top()) <= 1 &&
+                         std::abs(got.width() - want.width()) <= 1 && std::abs(got.height() - want.height()) <= 1,
+                     qPrintable(where));
+            QVERIFY2(window->rect().contains(got), qPrintable(where));
+            const QSize needed = contentSize(widget);
+            QVERIFY2(needed.width() <= got.width() && needed.height() <= got.height(),
+                     qPrintable(where + QStringLiteral(": needs %1x%2").arg(needed.width()).arg(needed.height())));
+        }
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int j = i + 1; j < controls.size(); ++j) {
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" overlaps ") + controls[j]->objectName()));
+            }
+        }
     }
 
-    // The icon is drawn from the SVG that the desktop menu uses too; an
-    // empty pixmap means the SVG icon engine is missing.
     void windowIcon() {
-        QVERIFY(!window_->windowIcon().pixmap(64, 64).isNull());
+#ifdef Q_OS_WIN
+        // Qt's windows platform gives every window the program's icon
+        // resource, so QWidget::windowIcon() stays empty there; the program
+        // must carry the resource, or Windows shows its generic icon.
+        QVERIFY2(LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE) != nullptr,
+                 "no icon resource IDI_ICON1 in the program");
+#else
+        // Drawn from the SVG that the desktop menu uses too; an empty pixmap
+        // means the SVG icon engine is missing.
+        QTRY_VERIFY(!window_->windowIcon().pixmap(64, 64).isNull());
+#endif
     }
 
     void chineseFont() {
@@ -255,6 +323,37 @@ private slots:
         const QString family = QFontInfo(control<QLabel>("Label1_0")->font()).family();
         QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese),
                  qPrintable(family));
+    }
+
+    void captionFamily_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("chosen");
+        const auto row = [](const char* name, bool windows, const QStringList& installed, const char* chosen) {
+            QTest::newRow(name) << windows << installed << QString::fromUtf8(chosen);
+        };
+        row("Windows 10: YaHei UI first", true,
+            {"@Microsoft YaHei UI", "DengXian", "Microsoft YaHei", "Microsoft YaHei UI", "NSimSun", "SimSun"},
+            "Microsoft YaHei UI");
+        row("Windows without YaHei UI", true, {"KaiTi", "Microsoft YaHei", "SimHei", "SimSun"}, "Microsoft YaHei");
+        row("Windows with SimSun only", true, {"@SimSun", "NSimSun", "SimSun"}, "SimSun");
+        row("Windows, names in other case", true, {"simsun"}, "SimSun");
+        row("no preferred family: any, but not a vertical one", true, {"@FangSong", "FangSong", "KaiTi"}, "FangSong");
+        row("Linux with Noto Sans CJK SC", false, {"AR PL UMing CN", "Noto Sans CJK SC", "WenQuanYi Micro Hei"},
+            "Noto Sans CJK SC");
+        row("Linux with WenQuanYi only", false, {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei Mono"},
+            "WenQuanYi Micro Hei");
+        row("Windows names mean nothing elsewhere", false, {"AR PL UKai CN", "Microsoft YaHei"}, "AR PL UKai CN");
+        row("no Chinese font at all", true, {}, "");
+    }
+
+    // Which family the captions get, whatever fonts this machine has.
+    void captionFamily() {
+        QFETCH(bool, windows);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, chosen);
+        const auto platform = windows ? vornik::FontPlatform::Windows : vornik::FontPlatform::Unix;
+        QCOMPARE(vornik::chooseCaptionFamily(vornik::preferredCaptionFamilies(platform), installed), chosen);
     }
 
     void qtTextsInChinese() {
@@ -334,31 +433,41 @@ private slots:
     }
 
     void calculations_data() {
+        QTest::addColumn<bool>("inputMethod");
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<bool>("threePhase");
         QTest::addColumn<QStringList>("results");
-        QTest::newRow("defaults") << QStringList{"0", "0.8", "0.85", "1"} << false
+        QTest::newRow("defaults") << false << QStringList{"0", "0.8", "0.85", "1"} << false
                                   << QStringList{"0.000", "0.000", "0.000", "0.000"};
-        QTest::newRow("worked, single-phase") << QStringList{"100", "0.8", "0.85", "1"} << false
+        QTest::newRow("worked, single-phase") << false << QStringList{"100", "0.8", "0.85", "1"} << false
                                               << QStringList{"80.000", "427.807", "49.580", "94.118"};
-        QTest::newRow("worked, three-phase") << QStringList{"100", "0.8", "0.85", "1"} << true
+        QTest::newRow("worked, three-phase") << false << QStringList{"100", "0.8", "0.85", "1"} << true
                                              << QStringList{"80.000", "143.001", "49.580", "94.118"};
-        QTest::newRow("factors below 1, three-phase") << QStringList{"10", "0.7", "0.8", "0.9"} << true
+        QTest::newRow("factors below 1, three-phase") << false << QStringList{"10", "0.7", "0.8", "0.9"} << true
                                                       << QStringList{"6.300", "11.965", "4.725", "7.875"};
-        QTest::newRow("negative capacity") << QStringList{"-100", "0.8", "0.85", "1"} << false
+        QTest::newRow("negative capacity") << false << QStringList{"-100", "0.8", "0.85", "1"} << false
                                            << QStringList{"-80.000", "-427.807", "-49.580", "94.118"};
-        QTest::newRow("infinite capacity") << QStringList{"1e39", "0.8", "0.85", "1"} << false
+        QTest::newRow("infinite capacity") << false << QStringList{"1e39", "0.8", "0.85", "1"} << false
                                            << QStringList{"∞", "∞", "∞", "∞"};
+        // In full-width mode the point key of a Chinese input method types 。
+        QTest::newRow("full-width input method") << true << QStringList{"２５０。５", "0。8", "0。85", "1"} << false
+                                                 << QStringList{"200.400", "1071.658", "124.197", "235.765"};
     }
 
     // Typed and clicked as a user would; what the user typed into an output
     // box is overwritten.
     void calculations() {
+        QFETCH(bool, inputMethod);
         QFETCH(QStringList, inputs);
         QFETCH(bool, threePhase);
         QFETCH(QStringList, results);
         for (int i = 0; i < 4; ++i) {
-            typeInto(text(i + 1), inputs[i]);
+            if (inputMethod) {
+                commitFromInputMethod(text(i + 1), inputs[i]);
+                QCOMPARE(text(i + 1)->text(), inputs[i]);
+            } else {
+                typeInto(text(i + 1), inputs[i]);
+            }
         }
         typeInto(text(6), QStringLiteral("typed"));
         if (threePhase) {
@@ -436,28 +545,61 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
-    // No default or cancel button: Enter on a focused button, in a text box,
-    // and Escape anywhere change nothing.
-    void enterAndEscapePressNothing() {
+    void keys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("calculates");
+        QTest::newRow("Return on 计算") << "Command1" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on 计算") << "Command1" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on 计算") << "Command1" << int(Qt::Key_Space) << true;
+        QTest::newRow("Return in an input box") << "Text1" << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter in an input box") << "Text4" << int(Qt::Key_Enter) << false;
+        QTest::newRow("Return in an output box") << "Text5" << int(Qt::Key_Return) << false;
+        QTest::newRow("Return on an option") << "Option1" << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape on 计算") << "Command1" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Escape in an input box") << "Text1" << int(Qt::Key_Escape) << false;
+    }
+
+    // Keys as the window system delivers them, to whatever has the focus:
+    // Enter presses the focused button, as Space does, but the window has no
+    // default or cancel button, so Enter in a box and Escape press nothing.
+    void keys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, calculates);
         typeInto(text(1), QStringLiteral("100"));
+        QWidget* target = control(qPrintable(focus));
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
         const BoxSeen box = runWithBox([&] {
-            for (const char* name : {"Command1", "Command2", "Text1"}) {
-                QWidget* widget = control(name);
-                widget->setFocus();
-                QTest::keyClick(widget, Qt::Key_Return);
-                QTest::keyClick(widget, Qt::Key_Enter);
-                QTest::keyClick(widget, Qt::Key_Escape);
-            }
+            QTest::keyClick(window_->windowHandle(), Qt::Key(key));
             QCoreApplication::processEvents();
         });
-        QVERIFY(!box.seen);
-        QCOMPARE(outputs(), (QStringList{"0", "0", "0", "0"}));
+        QVERIFY2(!box.seen, qPrintable(box.text));
+        const QStringList calculated{"80.000", "427.807", "49.580", "94.118"};
+        const QStringList untouched{"0", "0", "0", "0"};
+        QCOMPARE(outputs(), calculates ? calculated : untouched);
         QVERIFY(window_->isVisible());
     }
 
+    void exitEndsTheEventLoop_data() {
+        QTest::addColumn<int>("key");  // 0: a mouse click
+        QTest::newRow("click") << 0;
+        QTest::newRow("Return on 退出") << int(Qt::Key_Return);
+        QTest::newRow("Space on 退出") << int(Qt::Key_Space);
+    }
+
     void exitEndsTheEventLoop() {
-        QTimer::singleShot(0, window_.get(), [this] {
-            QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QFETCH(int, key);
+        auto* exit = control<QPushButton>("Command2");
+        exit->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), exit);
+        QTimer::singleShot(0, window_.get(), [this, exit, key] {
+            if (key == 0) {
+                QTest::mouseClick(exit, Qt::LeftButton);
+            } else {
+                QTest::keyClick(window_->windowHandle(), Qt::Key(key));
+            }
         });
         QTimer guard;
         guard.setSingleShot(true);
@@ -468,12 +610,41 @@ private slots:
         QCOMPARE(code, 0);
     }
 
-    // For the README: the window after a calculation, with the CJK font.
-    void screenshot() {
-        typeInto(text(1), QStringLiteral("100"));
+    // A result longer than its box shows its beginning, where the magnitude
+    // is, not its last digits.
+    void longResultsShowTheirStart() {
+        typeInto(text(1), QStringLiteral("1e20"));
         clickCalculateExpectingNoBox();
-        const QString path = qEnvironmentVariable("VORNIK_SCREENSHOT", QStringLiteral("vornik-window.png"));
-        QVERIFY(window_->grab().save(path));
+        for (int i = 5; i <= 8; ++i) {
+            QLineEdit* box = text(i);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->contentsRect().width(),
+                     qPrintable(box->text() + QStringLiteral(" fits; the test needs a longer result")));
+            QCOMPARE(box->cursorPosition(), 0);
+        }
+        QVERIFY(text(5)->text().startsWith(QStringLiteral("80000000000000000000.000")));
+    }
+
+    void screenshot_data() {
+        QTest::addColumn<int>("font");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("design font") << 0 << "wenquanyi-9pt";
+        QTest::newRow("Noto Sans CJK SC") << 1 << "noto-9pt";
+        QTest::newRow("14 pt") << 3 << "14pt";
+    }
+
+    // For the README and docs/: the window after a calculation, one picture
+    // a font, in VORNIK_SCREENSHOTS (the current folder when unset).
+    void screenshot() {
+        QFETCH(int, font);
+        QFETCH(QString, file);
+        const std::unique_ptr<MainWindow> window = windowWithFont(kFonts[font]);
+        auto* capacity = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        capacity->setText(QStringLiteral("100"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text6"))->text(), QStringLiteral("427.807"));
+        const QString folder = qEnvironmentVariable("VORNIK_SCREENSHOTS", QStringLiteral("."));
+        const QString scale = QString::number(window->devicePixelRatioF());
+        QVERIFY(window->grab().save(QStringLiteral("%1/vornik-%2-x%3.png").arg(folder, file, scale)));
     }
 };
 

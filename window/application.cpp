@@ -5,56 +5,150 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageLogContext>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace vornik {
 
 namespace {
 
+// Messages Qt gave before the application object existed.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+const char* programName = "vornik";
+std::vector<HeldMessage> heldMessages;
+
+[[noreturn]] void failToOpenDisplay(const QString& fatal) {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+#ifndef Q_OS_WIN
+    if (display.isEmpty() && wayland.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr,
+                     "vornik: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "without a desktop, run it under a virtual one: xvfb-run -a %s\n",
+                     programName);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+#endif
+    // Qt's own reason is usually the last warning before the fatal message
+    // ("could not connect to display :5"); the fatal one is a page of advice.
+    QString reason = fatal.section(QLatin1Char('\n'), 0, 0);
+    for (auto it = heldMessages.rbegin(); it != heldMessages.rend(); ++it) {
+        if (it->type != QtDebugMsg && it->type != QtInfoMsg) {
+            reason = it->text.section(QLatin1Char('\n'), 0, 0);
+            break;
+        }
+    }
+    std::fprintf(stderr, "vornik: cannot open the window (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
+                 display.isEmpty() ? "unset" : display.constData(), wayland.isEmpty() ? "unset" : wayland.constData(),
+                 reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        failToOpenDisplay(text);
+    }
+    heldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
 void loadQtTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Built into the program where Qt is (Windows), else Qt's own.
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    if (translator->load(name, QStringLiteral(":/i18n")) ||
+        translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
 }
 
-bool useChineseFont(QApplication& app) {
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    if (families.isEmpty()) {
-        return false;
+}  // namespace
+
+void holdStartupMessages(const char* program) {
+    programName = program;
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+void releaseStartupMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& m : heldMessages) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.isNull() ? nullptr : m.category.constData());
+        qt_message_output(m.type, context, m.text);
     }
-    // Proportional families first; any Simplified Chinese one will do.
-    QString chosen = families.front();
-    for (const char* preferred : {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Source Han Sans SC"}) {
-        if (families.contains(QString::fromLatin1(preferred))) {
-            chosen = QString::fromLatin1(preferred);
-            break;
+    heldMessages.clear();
+}
+
+QStringList preferredCaptionFamilies(FontPlatform platform) {
+    if (platform == FontPlatform::Windows) {
+        // The interface font of Chinese Windows since Vista (the UI cut has
+        // the tighter line spacing), then the one every version has.
+        return {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
+    }
+    // GNOME's and KDE's Chinese font, then the one Debian installs for it.
+    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Source Han Sans SC")};
+}
+
+QString chooseCaptionFamily(const QStringList& preferred, const QStringList& installed) {
+    for (const QString& family : preferred) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            return family;
         }
     }
+    // Windows lists each Chinese family a second time with an '@', for
+    // vertical writing: its glyphs lie on their side.
+    for (const QString& family : installed) {
+        if (!family.startsWith(QLatin1Char('@'))) {
+            return family;
+        }
+    }
+    return {};
+}
+
+bool useCaptionFont() {
+    const QString family = chooseCaptionFamily(preferredCaptionFamilies(kThisFontPlatform),
+                                               QFontDatabase::families(QFontDatabase::SimplifiedChinese));
+    if (family.isEmpty()) {
+        return false;
+    }
     QFont font = QApplication::font();
-    font.setFamilies({chosen});
-    font.setPointSize(9);
-    app.setFont(font);
+    font.setFamilies({family});
+    QApplication::setFont(font);
     return true;
 }
 
-}  // namespace
-
-bool setUpApplication(QApplication& app) {
-    // Drawing the SVG icon loads Qt's SVG engine: about 3 ms and 1.3 MB at
-    // start. Set once the event loop runs, it no longer delays the window.
+QStringList setUpApplication(QApplication& app) {
+#ifndef Q_OS_WIN
+    // On Windows the icon comes from the program's icon resource. Drawing the
+    // SVG loads Qt's SVG engine, about 3 ms and 1.3 MB at start; set once the
+    // event loop runs, it does not delay the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.vornik.Vornik.svg"))); });
+#endif
     // Lets the desktop match the window to its menu entry (Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vornik.Vornik"));
     loadQtTranslations(app);
-    return useChineseFont(app);
-}
-
-bool displayReachable() {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    QStringList problems;
+    if (!useCaptionFont()) {
+        problems << QStringLiteral(
+            "no font with Simplified Chinese glyphs is installed, so the captions show as boxes; "
+            "install one, on Debian and Ubuntu: sudo apt install fonts-noto-cjk");
+    }
+    return problems;
 }
 
 }  // namespace vornik

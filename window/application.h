@@ -1,18 +1,46 @@
-// What the program sets up before its window opens: its icon, Qt's own texts
-// in Simplified Chinese whatever the user's locale, and a font with Chinese
-// glyphs.
+// What the program sets up around its window: a display it can open (or one
+// line saying why not), Qt's own texts in Simplified Chinese whatever the
+// user's locale, a caption font with Chinese glyphs at the desktop's size,
+// and its icon.
 #pragma once
 
+#include <QtContainerFwd>  // QStringList
+
 class QApplication;
+class QString;
 
 namespace vornik {
 
-// Returns false when no font with Simplified Chinese glyphs was found; the
-// window then shows its captions as whatever the font system falls back to.
-bool setUpApplication(QApplication& app);
+// Until releaseStartupMessages, Qt's messages are held back. Should Qt fail
+// to open a display, it would print a page and abort; instead the program
+// prints one line naming the display and ends with exit code 1. Held messages
+// are passed on at release. Call before the application object is made.
+void holdStartupMessages(const char* program);
+void releaseStartupMessages();
 
-// Whether Qt can reach a display: an X or Wayland display, or a platform
-// chosen explicitly through QT_QPA_PLATFORM.
-bool displayReachable();
+enum class FontPlatform { Windows, Unix };
+#ifdef _WIN32
+inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Windows;
+#else
+inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Unix;
+#endif
+
+// The caption families of a platform, best first.
+QStringList preferredCaptionFamilies(FontPlatform platform);
+
+// The first preferred family that is installed, else the first installed
+// one; installed lists the families with Simplified Chinese glyphs. Empty
+// when none is installed.
+QString chooseCaptionFamily(const QStringList& preferred, const QStringList& installed);
+
+// Gives the application font the caption family, keeping the desktop's size
+// and style. Returns false when no family with Simplified Chinese glyphs is
+// installed; the font then stays as it was.
+bool useCaptionFont();
+
+// Everything above but the start-up messages, before the window is made.
+// Returns what the user should be told, one line per problem; empty when
+// all is well.
+QStringList setUpApplication(QApplication& app);
 
 }  // namespace vornik

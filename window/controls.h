@@ -1,16 +1,17 @@
 // The window's twenty controls as data: kind, name, caption, place in twips,
 // tab index. The window builds itself from this table, and so does the bare
 // window that the start-up benchmark compares it with.
+//
+// Places stay in twips; one factor turns them into pixels. The places were
+// drawn for a 9-point font at 96 dots per inch, and the factor grows with the
+// font the window really uses, so a larger font or one with taller lines gets
+// a proportionally larger form rather than clipped captions.
 #pragma once
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRect>
-#include <QSize>
-#include <QString>
-#include <QWidget>
+class QFont;
+class QRect;
+class QSize;
+class QWidget;
 
 namespace vornik {
 
@@ -49,39 +50,20 @@ inline constexpr Control kControls[] = {
     {ControlKind::Command, "Command2", "退出", 5280, 3720, 975, 375, 17, nullptr},
 };
 
-// Places are given in twips; 15 twips make one logical pixel (96 dots per
-// inch). Qt scales logical pixels on HiDPI screens.
-inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kClientWidth = 6465;
+inline constexpr int kClientWidth = 6465;  // twips
 inline constexpr int kClientHeight = 4290;
 
-inline QSize clientSizeInPixels() { return {kClientWidth / kTwipsPerPixel, kClientHeight / kTwipsPerPixel}; }
+// How much larger than the design the form must be drawn for this font: 1 at
+// the design font and for any font that fits the places as they are.
+double fontScale(const QFont& font);
 
-inline QRect pixelsFromTwips(const Control& c) {
-    return {c.left / kTwipsPerPixel, c.top / kTwipsPerPixel, c.width / kTwipsPerPixel, c.height / kTwipsPerPixel};
-}
+// The client area and a control's place in pixels at the given scale. The
+// edges are scaled, not the sizes, so neighbours that do not touch in twips
+// do not touch in pixels either.
+QSize clientSize(double scale);
+QRect placeOf(const Control& control, double scale);
 
 // The control of the row's kind with its caption, name and place.
-inline QWidget* createControl(const Control& c, QWidget* parent) {
-    const QString caption = QString::fromUtf8(c.caption);
-    QWidget* widget = nullptr;
-    switch (c.kind) {
-    case ControlKind::Label:
-        widget = new QLabel(caption, parent);
-        break;
-    case ControlKind::Text:
-        widget = new QLineEdit(caption, parent);
-        break;
-    case ControlKind::Option:
-        widget = new QRadioButton(caption, parent);
-        break;
-    case ControlKind::Command:
-        widget = new QPushButton(caption, parent);
-        break;
-    }
-    widget->setObjectName(QString::fromLatin1(c.name));
-    widget->setGeometry(pixelsFromTwips(c));
-    return widget;
-}
+QWidget* createControl(const Control& control, QWidget* parent, double scale);
 
 }  // namespace vornik

@@ -2,6 +2,7 @@
 
 #include "controls.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -30,16 +31,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // Fixed size and no maximise button: the places are absolute.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(clientSizeInPixels());
+    // The places grow with the font this window really uses: the desktop's
+    // size in the caption family.
+    const double scale = fontScale(font());
+    setFixedSize(clientSize(scale));
 
     std::array<QWidget*, std::size(kControls)> byTabIndex{};
     for (const Control& c : kControls) {
-        QWidget* widget = createControl(c, this);
+        QWidget* widget = createControl(c, this, scale);
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             box->setAccessibleName(QString::fromUtf8(c.accessibleName));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            // Enter presses no button, not even the one that has the focus.
-            button->setAutoDefault(false);
+            // Enter presses the button that has the focus, as Space does. The
+            // window has no default button: Enter in a text box presses
+            // nothing, and neither does Escape anywhere.
+            button->setAutoDefault(true);
         }
         byTabIndex[static_cast<std::size_t>(c.tabIndex)] = widget;
     }
@@ -116,14 +122,19 @@ bool MainWindow::isSelected(OptionButton option) const {
 }
 
 void MainWindow::setOutputText(OutputBox box, std::string_view text) {
-    texts_[static_cast<std::size_t>(box) - 1]->setText(fromUtf8(text));
+    QLineEdit* output = texts_[static_cast<std::size_t>(box) - 1];
+    output->setText(fromUtf8(text));
+    // The start of a long result tells its magnitude; the end would not.
+    output->setCursorPosition(0);
 }
 
 void MainWindow::showMessage(std::string_view message) {
     QMessageBox box(QMessageBox::NoIcon, fromUtf8(kMessageTitle), fromUtf8(message), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);  // the messages hold '<'
     box.setDefaultButton(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());  // some themes decorate OK; the box has no icon at all
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ok->setIcon(QIcon());  // some themes decorate OK; the box has no icon at all
+    ok->setText(QStringLiteral("确定"));  // also where Qt's own Chinese texts are missing
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
 }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Starts or stops a private Wayland compositor for the window tests:
+# Debian's weston, nested in a private Xvfb display. Weston's headless
+# backend has no seat, so no window there ever gets the keyboard focus; the
+# X11 backend brings a keyboard and pointer, and windows are activated as on
+# a desktop. Everything lives in DIR: the runtime folder, the socket
+# DIR/runtime/wayland-vornik, the logs and the process ids.
+# Usage: weston.sh start DIR | weston.sh stop DIR
+set -euo pipefail
+action=${1:?usage: weston.sh start|stop DIR}
+dir=${2:?usage: weston.sh start|stop DIR}
+
+stop() {
+    local pid
+    for pid in "$dir"/*.pid; do
+        [ -e "$pid" ] || continue
+        kill "$(cat "$pid")" 2>/dev/null || true
+        rm -f "$pid"
+    done
+}
+
+case $action in
+start)
+    stop
+    rm -rf "$dir/runtime" "$dir/display"
+    mkdir -p "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    # Xvfb picks a free display number and writes it to fd 3.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    for _ in $(seq 50); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { echo "weston.sh: Xvfb did not start; see $dir/xvfb.log" >&2; stop; exit 1; }
+    DISPLAY=:$(head -n 1 "$dir/display") XDG_RUNTIME_DIR=$dir/runtime \
+        setsid weston --backend=x11-backend.so --use-pixman --socket=wayland-vornik --idle-time=0 \
+        --width=1024 --height=768 >"$dir/weston.log" 2>&1 &
+    echo $! >"$dir/weston.pid"
+    for _ in $(seq 100); do
+        [ -S "$dir/runtime/wayland-vornik" ] && exit 0
+        sleep 0.1
+    done
+    echo "weston.sh: weston did not start; see $dir/weston.log" >&2
+    stop
+    exit 1
+    ;;
+stop)
+    stop
+    ;;
+*)
+    echo "usage: weston.sh start|stop DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,77 @@
+#include "controls.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornik {
+
+namespace {
+
+// 15 twips make one pixel at 96 dots per inch; Qt scales pixels further on
+// screens of higher density.
+constexpr double kTwipsPerPixel = 15.0;
+
+// The design font: 9 points at 96 dots per inch, a 12-pixel em. Its Chinese
+// characters are 12 pixels wide and its lines at most 15 pixels high, which
+// leaves room in the 17-pixel labels and option buttons and the 25-pixel
+// boxes and buttons for their frames.
+constexpr double kDesignCharacterWidth = 12.0;
+constexpr double kDesignLineHeight = 15.0;
+
+int pixels(int twips, double scale) {
+    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
+}
+
+}  // namespace
+
+double fontScale(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    // The captions are ideographs, and an ideograph is one em wide.
+    const double characterWidth = metrics.horizontalAdvance(QChar(0x4E2D));
+    return std::max({1.0, characterWidth / kDesignCharacterWidth, metrics.height() / kDesignLineHeight});
+}
+
+QSize clientSize(double scale) {
+    return {pixels(kClientWidth, scale), pixels(kClientHeight, scale)};
+}
+
+QRect placeOf(const Control& control, double scale) {
+    const int left = pixels(control.left, scale);
+    const int top = pixels(control.top, scale);
+    return {left, top, pixels(control.left + control.width, scale) - left,
+            pixels(control.top + control.height, scale) - top};
+}
+
+QWidget* createControl(const Control& control, QWidget* parent, double scale) {
+    const QString caption = QString::fromUtf8(control.caption);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::Label:
+        widget = new QLabel(caption, parent);
+        break;
+    case ControlKind::Text:
+        widget = new QLineEdit(caption, parent);
+        break;
+    case ControlKind::Option:
+        widget = new QRadioButton(caption, parent);
+        break;
+    case ControlKind::Command:
+        widget = new QPushButton(caption, parent);
+        break;
+    }
+    widget->setObjectName(QString::fromLatin1(control.name));
+    widget->setGeometry(placeOf(control, scale));
+    return widget;
+}
+
+}  // namespace vornik
