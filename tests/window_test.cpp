@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -338,12 +339,15 @@ private slots:
         row("Windows without YaHei UI", true, {"KaiTi", "Microsoft YaHei", "SimHei", "SimSun"}, "Microsoft YaHei");
         row("Windows with SimSun only", true, {"@SimSun", "NSimSun", "SimSun"}, "SimSun");
         row("Windows, names in other case", true, {"simsun"}, "SimSun");
+        row("Windows without its fonts (wine): the Simplified Chinese cut of Noto", true,
+            {"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "WenQuanYi Micro Hei"}, "Noto Sans CJK SC");
         row("no preferred family: any, but not a vertical one", true, {"@FangSong", "FangSong", "KaiTi"}, "FangSong");
         row("Linux with Noto Sans CJK SC", false, {"AR PL UMing CN", "Noto Sans CJK SC", "WenQuanYi Micro Hei"},
             "Noto Sans CJK SC");
         row("Linux with WenQuanYi only", false, {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei Mono"},
             "WenQuanYi Micro Hei");
-        row("Windows names mean nothing elsewhere", false, {"AR PL UKai CN", "Microsoft YaHei"}, "AR PL UKai CN");
+        row("Linux with a Windows font only", false, {"AR PL UKai CN", "Microsoft YaHei"}, "Microsoft YaHei");
+        row("Linux, none preferred", false, {"AR PL UKai CN", "AR PL UMing CN"}, "AR PL UKai CN");
         row("no Chinese font at all", true, {}, "");
     }
 
@@ -633,7 +637,7 @@ private slots:
     }
 
     // For the README and docs/: the window after a calculation, one picture
-    // a font, in VORNIK_SCREENSHOTS (the current folder when unset).
+    // a font, in VORNIK_SCREENSHOTS (the temporary folder when unset).
     void screenshot() {
         QFETCH(int, font);
         QFETCH(QString, file);
@@ -642,7 +646,7 @@ private slots:
         capacity->setText(QStringLiteral("100"));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("Text6"))->text(), QStringLiteral("427.807"));
-        const QString folder = qEnvironmentVariable("VORNIK_SCREENSHOTS", QStringLiteral("."));
+        const QString folder = qEnvironmentVariable("VORNIK_SCREENSHOTS", QDir::tempPath());
         const QString scale = QString::number(window->devicePixelRatioF());
         QVERIFY(window->grab().save(QStringLiteral("%1/vornik-%2-x%3.png").arg(folder, file, scale)));
     }

@@ -95,13 +95,17 @@ void releaseStartupMessages() {
 }
 
 QStringList preferredCaptionFamilies(FontPlatform platform) {
-    if (platform == FontPlatform::Windows) {
-        // The interface font of Chinese Windows since Vista (the UI cut has
-        // the tighter line spacing), then the one every version has.
-        return {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
-    }
+    // The interface font of Chinese Windows since Vista (the UI cut has the
+    // tighter line spacing), then the one every version has.
+    const QStringList windows{QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
+                              QStringLiteral("SimSun")};
     // GNOME's and KDE's Chinese font, then the one Debian installs for it.
-    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Source Han Sans SC")};
+    const QStringList unix{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                           QStringLiteral("Source Han Sans SC")};
+    // Each platform's own first, then the other's: a font collection such as
+    // Noto CJK also brings its Japanese and Korean families, which cover
+    // Simplified Chinese too but draw some characters the Japanese way.
+    return platform == FontPlatform::Windows ? windows + unix : unix + windows;
 }
 
 QString chooseCaptionFamily(const QStringList& preferred, const QStringList& installed) {

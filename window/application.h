@@ -25,7 +25,7 @@ inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Windows;
 inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Unix;
 #endif
 
-// The caption families of a platform, best first.
+// The caption families for a platform, best first.
 QStringList preferredCaptionFamilies(FontPlatform platform);
 
 // The first preferred family that is installed, else the first installed
