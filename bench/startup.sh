@@ -1,19 +1,48 @@
 #!/usr/bin/env bash
 # Start-up of vornik against a bare Qt window with the same twenty controls:
 # time from exec to the window mapped on an X display, and peak memory, in one
-# run on a private Xvfb display. Usage: bench/startup.sh [RUNS]
+# run on a private Xvfb display. With --windows, the Windows builds of both
+# (from scripts/windows.sh) under wine, against the same measure.
+# Usage: bench/startup.sh [--windows] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" xvfb libx11-dev
-configure_and_build build/release >/dev/null
-
+windows=false
+if [ "${1:-}" = --windows ]; then
+    windows=true
+    shift
+fi
 runs=${1:-30}
-export XDG_RUNTIME_DIR
-XDG_RUNTIME_DIR=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" libx11-dev
+build_preset release >/dev/null
+
+scratch=$(mktemp -d)
+export XDG_RUNTIME_DIR=$scratch
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-sleep 1
-DISPLAY=$display build/release/bench/startup_probe "$runs" build/release/window/vornik build/release/bench/bare_window
+exec 3>&-
+trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+while [ ! -s "$scratch/display" ]; do sleep 0.1; done
+DISPLAY=:$(head -n 1 "$scratch/display")
+export DISPLAY
+
+programs=(build/release/window/vornik build/release/bench/bare_window)
+if $windows; then
+    [ -f build/win64/vornik.exe ] || { echo "startup.sh: run scripts/windows.sh first" >&2; exit 1; }
+    export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+    wineserver -p
+    # The probe runs a program by path alone; wine takes the .exe as its argument.
+    programs=()
+    mkdir -p build/win64/startup
+    for exe in vornik bare_window; do
+        name=build/win64/startup/$exe.exe-under-wine
+        printf '#!/bin/sh\nexec wine %s\n' "$PWD/build/win64/$exe.exe" >"$name"
+        chmod +x "$name"
+        programs+=("$name")
+    done
+    # One start that is not counted: wine sets up its services the first time.
+    timeout 8 "${programs[1]}" >/dev/null 2>&1 || true
+fi
+build/release/bench/startup_probe "$runs" "${programs[@]}"

@@ -5,7 +5,7 @@
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-wqy-microhei)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
-    fonts-noto-cjk xvfb weston qt6-wayland)
+    fonts-noto-cjk xvfb weston qt6-wayland shellcheck)
 
 ensure_packages() {
     local missing=()
@@ -25,7 +25,7 @@ ensure_packages() {
     fi
     if ! "${sudo[@]}" apt-get update -q || ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q \
         --no-install-recommends "${missing[@]}"; then
-        echo "Could not install the Debian packages ${missing[*]}" >&2
+        echo "Could not install the Debian packages ${missing[*]} (apt-get's reason is above)" >&2
         return 1
     fi
 }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The program for 64-bit Windows, built and tested on this Debian machine:
+# installs the Debian packages it needs, builds a static Qt from Debian's
+# source once (cached, see windows-qt.sh), cross-builds the program and its
+# tests with MinGW-w64 (the "windows" preset), runs the tests under wine on a
+# private virtual display, makes the installer, installs and uninstalls it
+# silently under wine, and then writes build/windows/: vornik.exe and
+# vornik-<version>-win64-setup.exe. A failure ends it with one line naming
+# what failed, and build/windows/ is only written once everything passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
+    googletest wine wine64 xvfb x11-utils nsis librsvg2-bin icoutils fonts-wqy-microhei fonts-noto-cjk)
+
+fail() {
+    echo "windows.sh: $*" >&2
+    exit 1
+}
+
+rm -rf build/windows build/windows.partial
+mkdir -p build
+ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
+
+# apt-get source needs a deb-src line for the release this machine runs.
+if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # shellcheck source=/dev/null
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$codename" "$codename" | "${sudo[@]}" tee /etc/apt/sources.list.d/vornik-deb-src.sources >/dev/null
+    "${sudo[@]}" apt-get update -q >/dev/null || fail "apt-get update failed after adding the deb-src line"
+fi
+
+# windows-qt.sh names what failed itself.
+VORNIK_WINDOWS_QT=$(scripts/windows-qt.sh) || exit 1
+export VORNIK_WINDOWS_QT
+
+build_preset windows || fail "cross-building the program failed"
+
+# Wine in a prefix of its own, on a private X display; its server stays up
+# between the tests. No Mono or Gecko: the program needs neither.
+export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+exec 3>build/win64/xvfb.display
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >build/win64/xvfb.log 2>&1 &
+xvfb=$!
+exec 3>&-
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [ -s build/win64/xvfb.display ] && break
+    sleep 0.1
+done
+[ -s build/win64/xvfb.display ] || fail "Xvfb did not start (see build/win64/xvfb.log)"
+DISPLAY=:$(head -n 1 build/win64/xvfb.display)
+export DISPLAY
+# A persistent server spares each test program wine's start-up.
+wineserver -k 2>/dev/null || true
+wineserver -p
+wineboot --init >build/win64/wineboot.log 2>&1 || fail "wine could not set up its prefix (see build/win64/wineboot.log)"
+# With no window manager on the display, wine would wait two seconds for
+# each closed window to be withdrawn; unmanaged windows close at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+    fail "could not configure wine's X11 driver"
+
+ctest --preset windows -j "$(nproc)" || fail "the Windows tests failed under wine"
+
+(cd build/win64 && rm -f vornik-*-setup.exe && cpack -G NSIS >cpack.log 2>&1) ||
+    fail "making the installer failed (see build/win64/cpack.log)"
+scripts/check-windows.sh build/win64 || fail "the Windows program or its installer is not as it should be"
+
+mkdir -p build/windows.partial
+cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/windows.partial/
+x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
+mv build/windows.partial build/windows
+ls -l build/windows
