@@ -55,7 +55,9 @@ done
 [ -s build/win64/xvfb.display ] || fail "Xvfb did not start (see build/win64/xvfb.log)"
 DISPLAY=:$(head -n 1 build/win64/xvfb.display)
 export DISPLAY
-# A persistent server spares each test program wine's start-up.
+# A persistent server spares each test program wine's start-up; it runs in
+# the prefix's folder, which wineboot then fills.
+mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
 wineserver -p
 wineboot --init >build/win64/wineboot.log 2>&1 || fail "wine could not set up its prefix (see build/win64/wineboot.log)"
