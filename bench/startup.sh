@@ -18,20 +18,14 @@ build_preset release >/dev/null
 
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-while [ ! -s "$scratch/display" ]; do sleep 0.1; done
-DISPLAY=:$(head -n 1 "$scratch/display")
-export DISPLAY
+trap 'kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null; rm -rf "$scratch"' EXIT
+start_xvfb "$scratch"
 
 programs=(build/release/window/vornik build/release/bench/bare_window)
 if $windows; then
     [ -f build/win64/vornik.exe ] || { echo "startup.sh: run scripts/windows.sh first" >&2; exit 1; }
     export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+    trap 'wineserver -k 2>/dev/null; kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null; rm -rf "$scratch"' EXIT
     wineserver -p
     # The probe runs a program by path alone; wine takes the .exe as its argument.
     programs=()

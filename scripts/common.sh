@@ -34,3 +34,24 @@ ensure_packages() {
 build_preset() {
     cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"
 }
+
+# Starts Xvfb on a display number it picks itself, in a session of its own so
+# that it may outlive the caller, with its files in DIR: xvfb.display (the
+# number), xvfb.log and xvfb.pid. Exports DISPLAY; fails when no display came
+# up within five seconds.
+start_xvfb() {
+    local dir=$1
+    rm -f "$dir/xvfb.display"
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    for _ in $(seq 50); do
+        if [ -s "$dir/xvfb.display" ]; then
+            DISPLAY=:$(head -n 1 "$dir/xvfb.display")
+            export DISPLAY
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "Xvfb did not start; see $dir/xvfb.log" >&2
+    return 1
+}

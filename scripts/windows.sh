@@ -43,18 +43,8 @@ build_preset windows || fail "cross-building the program failed"
 # Wine in a prefix of its own, on a private X display; its server stays up
 # between the tests. No Mono or Gecko: the program needs neither.
 export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-exec 3>build/win64/xvfb.display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >build/win64/xvfb.log 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    [ -s build/win64/xvfb.display ] && break
-    sleep 0.1
-done
-[ -s build/win64/xvfb.display ] || fail "Xvfb did not start (see build/win64/xvfb.log)"
-DISPLAY=:$(head -n 1 build/win64/xvfb.display)
-export DISPLAY
+trap 'wineserver -k 2>/dev/null || true; kill "$(cat build/win64/xvfb.pid)" 2>/dev/null || true' EXIT
+start_xvfb build/win64 || exit 1
 # A persistent server spares each test program wine's start-up; it runs in
 # the prefix's folder, which wineboot then fills.
 mkdir -p "$WINEPREFIX"

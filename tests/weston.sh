@@ -7,6 +7,8 @@
 # DIR/runtime/wayland-vornik, the logs and the process ids.
 # Usage: weston.sh start DIR | weston.sh stop DIR
 set -euo pipefail
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/../scripts/common.sh"
 action=${1:?usage: weston.sh start|stop DIR}
 dir=${2:?usage: weston.sh start|stop DIR}
 
@@ -22,19 +24,11 @@ stop() {
 case $action in
 start)
     stop
-    rm -rf "$dir/runtime" "$dir/display"
+    rm -rf "$dir/runtime"
     mkdir -p "$dir/runtime"
     chmod 700 "$dir/runtime"
-    # Xvfb picks a free display number and writes it to fd 3.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 50); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$dir/display" ] || { echo "weston.sh: Xvfb did not start; see $dir/xvfb.log" >&2; stop; exit 1; }
-    DISPLAY=:$(head -n 1 "$dir/display") XDG_RUNTIME_DIR=$dir/runtime \
-        setsid weston --backend=x11-backend.so --use-pixman --socket=wayland-vornik --idle-time=0 \
+    start_xvfb "$dir" || { stop; exit 1; }
+    XDG_RUNTIME_DIR=$dir/runtime setsid weston --backend=x11-backend.so --use-pixman --socket=wayland-vornik --idle-time=0 \
         --width=1024 --height=768 >"$dir/weston.log" 2>&1 &
     echo $! >"$dir/weston.pid"
     for _ in $(seq 100); do

@@ -31,38 +31,36 @@ QtMessageHandler previousHandler = nullptr;
 const char* programName = "vornik";
 std::vector<HeldMessage> heldMessages;
 
-[[noreturn]] void failToOpenDisplay(const QString& fatal) {
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+// The one line the program says when Qt cannot open a display.
+QString displayFailure(const QString& fatal) {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
 #ifndef Q_OS_WIN
     if (display.isEmpty() && wayland.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr,
-                     "vornik: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                     "without a desktop, run it under a virtual one: xvfb-run -a %s\n",
-                     programName);
-        std::fflush(stderr);
-        std::_Exit(1);
+        return QStringLiteral("no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                              "without a desktop, run it under a virtual one: xvfb-run -a %1")
+            .arg(QString::fromLocal8Bit(programName));
     }
 #endif
     // Qt's own reason is usually the last warning before the fatal message
     // ("could not connect to display :5"); the fatal one is a page of advice.
-    QString reason = fatal.section(QLatin1Char('\n'), 0, 0);
+    QString reason = fatal;
     for (auto it = heldMessages.rbegin(); it != heldMessages.rend(); ++it) {
         if (it->type != QtDebugMsg && it->type != QtInfoMsg) {
-            reason = it->text.section(QLatin1Char('\n'), 0, 0);
+            reason = it->text;
             break;
         }
     }
-    std::fprintf(stderr, "vornik: cannot open the window (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
-                 display.isEmpty() ? "unset" : display.constData(), wayland.isEmpty() ? "unset" : wayland.constData(),
-                 reason.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    const auto orUnset = [](const QString& value) { return value.isEmpty() ? QStringLiteral("unset") : value; };
+    return QStringLiteral("cannot open the window (DISPLAY=%1, WAYLAND_DISPLAY=%2): %3")
+        .arg(orUnset(display), orUnset(wayland), reason.section(QLatin1Char('\n'), 0, 0));
 }
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        failToOpenDisplay(text);
+        std::fprintf(stderr, "vornik: %s\n", qPrintable(displayFailure(text)));
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     heldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
 }

@@ -19,7 +19,7 @@ void holdStartupMessages(const char* program);
 void releaseStartupMessages();
 
 enum class FontPlatform { Windows, Unix };
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Windows;
 #else
 inline constexpr FontPlatform kThisFontPlatform = FontPlatform::Unix;

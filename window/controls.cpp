@@ -32,6 +32,15 @@ int pixels(int twips, double scale) {
     return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
 }
 
+// The edges are scaled, not the sizes, so neighbours that do not touch in
+// twips do not touch in pixels either.
+QRect placeOf(const Control& control, double scale) {
+    const int left = pixels(control.left, scale);
+    const int top = pixels(control.top, scale);
+    return {left, top, pixels(control.left + control.width, scale) - left,
+            pixels(control.top + control.height, scale) - top};
+}
+
 }  // namespace
 
 double fontScale(const QFont& font) {
@@ -43,13 +52,6 @@ double fontScale(const QFont& font) {
 
 QSize clientSize(double scale) {
     return {pixels(kClientWidth, scale), pixels(kClientHeight, scale)};
-}
-
-QRect placeOf(const Control& control, double scale) {
-    const int left = pixels(control.left, scale);
-    const int top = pixels(control.top, scale);
-    return {left, top, pixels(control.left + control.width, scale) - left,
-            pixels(control.top + control.height, scale) - top};
 }
 
 QWidget* createControl(const Control& control, QWidget* parent, double scale) {

@@ -9,7 +9,6 @@
 #pragma once
 
 class QFont;
-class QRect;
 class QSize;
 class QWidget;
 
@@ -57,13 +56,11 @@ inline constexpr int kClientHeight = 4290;
 // the design font and for any font that fits the places as they are.
 double fontScale(const QFont& font);
 
-// The client area and a control's place in pixels at the given scale. The
-// edges are scaled, not the sizes, so neighbours that do not touch in twips
-// do not touch in pixels either.
+// The client area in pixels at the given scale.
 QSize clientSize(double scale);
-QRect placeOf(const Control& control, double scale);
 
-// The control of the row's kind with its caption, name and place.
+// The control of the row's kind with its caption, name and place at the
+// given scale.
 QWidget* createControl(const Control& control, QWidget* parent, double scale);
 
 }  // namespace vornik
