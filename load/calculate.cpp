@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "load.h"
 #include "numbertext.h"
 
@@ -13,6 +15,19 @@ float readInput(const LoadView& view, InputBox box) {
 // exactly 1 passes although its message says "<1". A NaN fails too.
 bool inFactorRange(float factor) { return factor > 0.0f && factor <= 1.0f; }
 
+struct FactorTest {
+    float LoadRecord::*factor;
+    InputBox box;
+    std::string_view message;
+};
+
+// The power factor test comes first; only the first failing test is shown.
+constexpr FactorTest kFactorTests[] = {
+    {&LoadRecord::powerFactor, InputBox::Text3, kPowerFactorMessage},
+    {&LoadRecord::demandFactor, InputBox::Text2, kDemandFactorMessage},
+    {&LoadRecord::simultaneityFactor, InputBox::Text4, kSimultaneityFactorMessage},
+};
+
 }  // namespace
 
 void runCalculation(LoadView& view) {
@@ -22,18 +37,12 @@ void runCalculation(LoadView& view) {
     record.powerFactor = readInput(view, InputBox::Text3);
     record.simultaneityFactor = readInput(view, InputBox::Text4);
 
-    // The power factor test comes first.
-    if (!inFactorRange(record.powerFactor)) {
-        view.showMessage(kPowerFactorMessage);
-        return;
-    }
-    if (!inFactorRange(record.demandFactor)) {
-        view.showMessage(kDemandFactorMessage);
-        return;
-    }
-    if (!inFactorRange(record.simultaneityFactor)) {
-        view.showMessage(kSimultaneityFactorMessage);
-        return;
+    for (const FactorTest& test : kFactorTests) {
+        if (!inFactorRange(record.*test.factor)) {
+            view.showMessage(test.message);
+            view.selectInput(test.box);
+            return;
+        }
     }
 
     // The window keeps exactly one option selected. Should a view ever offer

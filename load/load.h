@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The load calculation: the record of one calculation, the formulas that fill
 // its results for a single- or three-phase supply, and the Calculate command,
 // which runs on any window that implements LoadView. Plain C++, no toolkit:
@@ -58,6 +60,9 @@ public:
     virtual void setOutputText(OutputBox box, std::string_view text) = 0;
     // Modal: returns once the user has dismissed the message.
     virtual void showMessage(std::string_view message) = 0;
+    // Gives the box the focus with its text selected, so that what the user
+    // types next replaces it.
+    virtual void selectInput(InputBox box) = 0;
     virtual LoadRecord& record() = 0;
 };
 
@@ -67,9 +72,9 @@ inline constexpr std::string_view kDemandFactorMessage = "需用系数必须(0<k
 inline constexpr std::string_view kSimultaneityFactorMessage = "同时系数必须(0<kt<1)";
 
 // Reads the four inputs into the view's record, tests the power, demand and
-// simultaneity factors in that order (the first one out of range is shown and
-// ends the command), computes for the selected supply and writes Text5 to
-// Text8. An ArithmeticFault from computeLoad passes through untouched, before
+// simultaneity factors in that order (the first one out of range is shown,
+// its box is handed back to the user with its text selected, and the command
+// ends), computes for the selected supply and writes Text5 to Text8. An ArithmeticFault from computeLoad passes through untouched, before
 // any output box is written.
 void runCalculation(LoadView& view);
 

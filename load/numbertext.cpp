@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbertext.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace vornik {
 
@@ -24,8 +27,9 @@ struct Unit {
 // ASCII 0x21..0x7E shifted by 0xFEE0, and the ideographic space U+3000. In
 // full-width mode the point key types the ideographic full stop U+3002 (or
 // its half-width form U+FF61), so those are points too: read as the end of
-// the number, 250。5 would silently become 250. Everything else, invalid
-// UTF-8 included, is a character that ends a number.
+// the number, 250。5 would silently become 250. Word processors and PDFs
+// write the minus as U+2212 MINUS SIGN. Everything else, invalid UTF-8
+// included, is a character that ends a number.
 Unit unitAt(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const std::size_t left = text.size() - pos;
@@ -41,6 +45,9 @@ Unit unitAt(std::string_view text, std::size_t pos) {
     if (left >= 3 && byte(0) == 0xEF && byte(1) == 0xBD && byte(2) == 0xA1) {
         return {'.', 3};
     }
+    if (left >= 3 && byte(0) == 0xE2 && byte(1) == 0x88 && byte(2) == 0x92) {
+        return {'-', 3};
+    }
     if (left >= 3 && byte(0) == 0xEF && (byte(1) == 0xBC || byte(1) == 0xBD) && byte(2) >= 0x80 &&
         byte(2) <= 0xBF) {
         const unsigned codePoint = 0xF000u | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
@@ -52,6 +59,23 @@ Unit unitAt(std::string_view text, std::size_t pos) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Spreadsheets and Chinese documents write 1,500 (or 1，500): read as 1, every
+// result would be 1500 times too small. A separator groups thousands only
+// where it cannot mean anything else: after one to three integer digits that
+// do not start with 0, and followed by exactly three digits each time.
+// Anywhere else it ends the number, like any other character, so 1,5 and
+// 1234,567 still read as 1 and 1234 rather than as a guess.
+bool startsThreeDigitGroup(std::string_view text, std::size_t pos) {
+    for (int i = 0; i < 3; ++i) {
+        const Unit unit = unitAt(text, pos);
+        if (!isDigit(unit.ascii)) {
+            return false;
+        }
+        pos += unit.size;
+    }
+    return !isDigit(unitAt(text, pos).ascii);
+}
 
 // The accepted number, already in ASCII: what std::from_chars reads.
 class NumberText {
@@ -119,9 +143,21 @@ double parseNumberText(std::string_view text) {
     bool significant = false;
     bool anyDigit = false;
     bool afterPoint = false;
+    std::size_t integerDigits = 0;
+    char firstDigit = 0;
+    bool grouped = false;
     for (;; pos += unit.size, unit = unitAt(text, pos)) {
+        if (unit.ascii == ',' && !afterPoint &&
+            (grouped || (integerDigits >= 1 && integerDigits <= 3 && firstDigit != '0')) &&
+            startsThreeDigitGroup(text, pos + unit.size)) {
+            grouped = true;
+            continue;  // a separator is no part of the number read
+        }
         if (isDigit(unit.ascii)) {
             anyDigit = true;
+            if (!afterPoint && integerDigits++ == 0) {
+                firstDigit = unit.ascii;
+            }
             if (unit.ascii != '0' && !significant) {
                 significant = true;
                 if (afterPoint) {
@@ -180,6 +216,55 @@ double parseNumberText(std::string_view text) {
         return negative ? -magnitude : magnitude;
     }
     return value;
+}
+
+TextSpan numberSpanAround(std::string_view text, std::size_t position) {
+    struct Piece {
+        std::size_t begin;
+        char ascii;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Unit unit = unitAt(text, pos);
+        pieces.push_back({pos, unit.ascii});
+        pos += unit.size;
+    }
+    const auto isSign = [](char c) { return c == '+' || c == '-'; };
+    const auto partOfNumber = [&](char c) {
+        return isDigit(c) || isSign(c) || c == '.' || c == ',' || c == 'e' || c == 'E';
+    };
+
+    // The character after the position, or else the one before it.
+    std::size_t at = 0;
+    while (at < pieces.size() && pieces[at].begin < position) {
+        ++at;
+    }
+    if (at == pieces.size() || pieces[at].begin != position || !partOfNumber(pieces[at].ascii)) {
+        if (at == 0 || !partOfNumber(pieces[at - 1].ascii)) {
+            return {};
+        }
+        --at;
+    }
+    std::size_t first = at;
+    std::size_t last = at + 1;
+    while (first > 0 && partOfNumber(pieces[first - 1].ascii)) {
+        --first;
+    }
+    while (last < pieces.size() && partOfNumber(pieces[last].ascii)) {
+        ++last;
+    }
+    // "Note5" selects 5, and "5e" 5.
+    while (first < last && !isDigit(pieces[first].ascii) && !isSign(pieces[first].ascii) &&
+           pieces[first].ascii != '.') {
+        ++first;
+    }
+    while (last > first && !isDigit(pieces[last - 1].ascii)) {
+        --last;
+    }
+    if (first == last) {
+        return {};
+    }
+    return {pieces[first].begin, last < pieces.size() ? pieces[last].begin : text.size()};
 }
 
 std::string formatResult(float value) {

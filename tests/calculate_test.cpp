@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fake_view.h"
 #include "load.h"
 #include "numbertext.h"
@@ -6,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vornik {
 namespace {
@@ -37,6 +40,10 @@ const CalculationCase kCalculationCases[] = {
      {"80.000", "427.807", "49.580", "94.118"}},
     {"point typed as the ideographic full stop", {"\uFF12\uFF15\uFF10\u3002\uFF15", "0\u3002" "8", "0\u3002" "85", "1"},
      false, {"200.400", "1071.658", "124.197", "235.765"}},
+    {"capacity with a thousands separator", {"1,500", "0.8", "0.85", "1"}, false,
+     {"1200.000", "6417.112", "743.693", "1411.765"}},
+    {"pasted minus sign and full-width separator, three-phase", {"\u2212" "1\uFF0C" "500", "0.8", "0.85", "1"}, true,
+     {"-1200.000", "2145.017", "-743.693", "1411.765"}},
     {"infinite capacity gives infinite results", {"1e39", "0.8", "0.85", "1"}, false, {"∞", "∞", "∞", "∞"}},
     {"1e38 three-phase stays in range", {"1e38", "0.8", "0.85", "1"}, true,
      {"80000000000000000000000000000000000000.000", "143001160000000000000000000000000000000.000",
@@ -90,28 +97,30 @@ struct MessageCase {
     const char* name;
     Texts inputs;
     std::string_view message;
+    InputBox box;  // the box handed back to the user
 };
 
 const MessageCase kMessageCases[] = {
-    {"empty power factor", {"100", "0.8", "", "1"}, kPowerFactorMessage},
-    {"power factor 0", {"100", "0.8", "0", "1"}, kPowerFactorMessage},
-    {"negative power factor", {"100", "0.8", "-0.5", "1"}, kPowerFactorMessage},
-    {"power factor just above 1", {"100", "0.8", "1.0001", "1"}, kPowerFactorMessage},
-    {"power factor of letters", {"100", "0.8", "cos", "1"}, kPowerFactorMessage},
-    {"infinite power factor", {"100", "0.8", "1e39", "1"}, kPowerFactorMessage},
-    {"negative zero power factor", {"100", "0.8", "-0", "1"}, kPowerFactorMessage},
-    {"power factor is tested first", {"100", "0", "0", "2"}, kPowerFactorMessage},
-    {"demand factor 0, then nothing else", {"100", "0", "0.85", "2"}, kDemandFactorMessage},
-    {"demand factor above 1", {"100", "1.5", "0.85", "1"}, kDemandFactorMessage},
-    {"infinite demand factor", {"100", "1e39", "0.85", "1"}, kDemandFactorMessage},
-    {"simultaneity factor 1.5", {"100", "0.8", "0.85", "1.5"}, kSimultaneityFactorMessage},
-    {"simultaneity factor -1", {"100", "0.8", "0.85", "-1"}, kSimultaneityFactorMessage},
-    {"empty simultaneity factor", {"100", "0.8", "0.85", ""}, kSimultaneityFactorMessage},
-    {"factor 1e-50 narrows to 0", {"100", "0.8", "0.85", "1e-50"}, kSimultaneityFactorMessage},
+    {"empty power factor", {"100", "0.8", "", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"power factor 0", {"100", "0.8", "0", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"negative power factor", {"100", "0.8", "-0.5", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"power factor just above 1", {"100", "0.8", "1.0001", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"power factor of letters", {"100", "0.8", "cos", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"infinite power factor", {"100", "0.8", "1e39", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"negative zero power factor", {"100", "0.8", "-0", "1"}, kPowerFactorMessage, InputBox::Text3},
+    {"power factor is tested first", {"100", "0", "0", "2"}, kPowerFactorMessage, InputBox::Text3},
+    {"demand factor 0, then nothing else", {"100", "0", "0.85", "2"}, kDemandFactorMessage, InputBox::Text2},
+    {"demand factor above 1", {"100", "1.5", "0.85", "1"}, kDemandFactorMessage, InputBox::Text2},
+    {"infinite demand factor", {"100", "1e39", "0.85", "1"}, kDemandFactorMessage, InputBox::Text2},
+    {"simultaneity factor 1.5", {"100", "0.8", "0.85", "1.5"}, kSimultaneityFactorMessage, InputBox::Text4},
+    {"simultaneity factor -1", {"100", "0.8", "0.85", "-1"}, kSimultaneityFactorMessage, InputBox::Text4},
+    {"empty simultaneity factor", {"100", "0.8", "0.85", ""}, kSimultaneityFactorMessage, InputBox::Text4},
+    {"factor 1e-50 narrows to 0", {"100", "0.8", "0.85", "1e-50"}, kSimultaneityFactorMessage, InputBox::Text4},
 };
 
-// After a message the outputs and the previous results stay; the record holds
-// the four inputs just read.
+// After a message the box holding the rejected factor is handed back to the
+// user, the outputs and the previous results stay, and the record holds the
+// four inputs just read.
 TEST(RunCalculation, ShowsOnlyTheFirstFailingFactor) {
     for (const MessageCase& c : kMessageCases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +134,7 @@ TEST(RunCalculation, ShowsOnlyTheFirstFailingFactor) {
         runCalculation(view);
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0], c.message);
+        EXPECT_EQ(view.selectedInputs, std::vector<InputBox>{c.box});
         EXPECT_EQ(view.outputs, outputsBefore);
 
         const LoadRecord& after = view.loadRecord;

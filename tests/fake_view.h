@@ -1,5 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window without a toolkit: holds the texts of the eight boxes, the option
-// selection and the record, and remembers every message it was asked to show.
+// selection and the record, and remembers every message it was asked to show
+// and every box it was asked to hand back to the user.
 #pragma once
 
 #include "load.h"
@@ -19,6 +22,7 @@ public:
     bool option1 = true;
     bool option2 = false;
     std::vector<std::string> messages;
+    std::vector<InputBox> selectedInputs;
     LoadRecord loadRecord;
 
     std::string inputText(InputBox box) const override {
@@ -31,6 +35,7 @@ public:
         outputs[static_cast<std::size_t>(box) - 5] = std::string(text);
     }
     void showMessage(std::string_view message) override { messages.emplace_back(message); }
+    void selectInput(InputBox box) override { selectedInputs.push_back(box); }
     LoadRecord& record() override { return loadRecord; }
 
     void selectThreePhase() {

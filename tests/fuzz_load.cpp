@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target over the number texts and the Calculate command. It checks
 // properties, not only crashes:
 // - parseNumberText equals strtod of the prefix that the reading rules accept,
-//   found here by a separate scan over a text first turned into ASCII;
+//   with its thousands separators taken out, found here by a separate scan
+//   over a text first turned into ASCII;
 // - formatResult gives -?digits.ddd (never -0.000) within half a thousandth of
 //   the value, or ∞ / -∞;
 // - runCalculation shows exactly the message of the first factor out of range
@@ -31,8 +34,9 @@ using namespace vornik;
 }
 
 // Full-width ASCII forms and the ideographic space become their ASCII twins,
-// the ideographic full stops (U+3002, U+FF61) a point; every other byte
-// outside ASCII becomes 0x01, which no number contains.
+// the ideographic full stops (U+3002, U+FF61) a point, the minus sign U+2212
+// a '-'; every other byte outside ASCII becomes 0x01, which no number
+// contains.
 std::string toAscii(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -45,6 +49,9 @@ std::string toAscii(std::string_view text) {
         } else if (i + 2 < text.size() && ((b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x82) ||
                                             (b(0) == 0xEF && b(1) == 0xBD && b(2) == 0xA1))) {
             out.push_back('.');
+            i += 3;
+        } else if (i + 2 < text.size() && b(0) == 0xE2 && b(1) == 0x88 && b(2) == 0x92) {
+            out.push_back('-');
             i += 3;
         } else if (i + 2 < text.size() && b(0) == 0xEF && ((b(1) == 0xBC && b(2) >= 0x81 && b(2) <= 0xBF) ||
                                                              (b(1) == 0xBD && b(2) >= 0x80 && b(2) <= 0x9E))) {
@@ -73,18 +80,28 @@ double referenceParse(std::string_view text) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) {
         ++i;
     }
-    const std::size_t start = i;
+    // The accepted prefix with its thousands separators taken out.
+    std::string accepted;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        ++i;
+        accepted.push_back(s[i++]);
     }
     const std::size_t integerDigits = digitsAt(s, i);
+    const bool groupable = integerDigits >= 1 && integerDigits <= 3 && s[i] != '0';
+    accepted.append(s, i, integerDigits);
     i += integerDigits;
+    std::size_t groups = 0;
+    while (groupable && i < s.size() && s[i] == ',' && digitsAt(s, i + 1) == 3) {
+        accepted.append(s, i + 1, 3);
+        i += 4;
+        ++groups;
+    }
     std::size_t fractionDigits = 0;
     if (i < s.size() && s[i] == '.') {
         fractionDigits = digitsAt(s, i + 1);
+        accepted.append(s, i, 1 + fractionDigits);
         i += 1 + fractionDigits;
     }
-    if (integerDigits + fractionDigits == 0) {
+    if (integerDigits + groups + fractionDigits == 0) {
         return 0.0;
     }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -93,11 +110,10 @@ double referenceParse(std::string_view text) {
             ++j;
         }
         if (const std::size_t exponentDigits = digitsAt(s, j); exponentDigits > 0) {
-            i = j + exponentDigits;
+            accepted.append(s, i, j + exponentDigits - i);
         }
     }
-    const std::string prefix = s.substr(start, i - start);
-    return std::strtod(prefix.c_str(), nullptr);
+    return std::strtod(accepted.c_str(), nullptr);
 }
 
 void checkParse(std::string_view text) {

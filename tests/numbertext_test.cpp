@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbertext.h"
 #include "result_shape.h"
 
@@ -72,6 +74,31 @@ const ParseCase kParseCases[] = {
     {"ideographic full stop starts a fraction", "\u3002" "5", 0.5},
     {"second full stop ends the number", "1\u3002" "2\u3002" "3", 1.2},
     {"ideographic comma is no point", "1\u3001" "5", 1.0},
+    {"minus sign U+2212", "\u2212" "100", -100.0},
+    {"minus sign in the exponent", "1e\u2212" "3", 0.001},
+    {"minus sign alone", "\u2212", 0.0},
+    {"thousands", "1,500", 1500.0},
+    {"full-width thousands", "\uFF11\uFF0C\uFF15\uFF10\uFF10", 1500.0},
+    {"full-width separator between ASCII digits", "1\uFF0C" "500", 1500.0},
+    {"millions with a fraction", "12,345,678.9", 12345678.9},
+    {"negative thousands", "-1,500", -1500.0},
+    {"thousands after the minus sign", "\u2212" "1,500", -1500.0},
+    {"thousands before a unit", "1,500kW", 1500.0},
+    {"thousands with a fraction", "1,500.25", 1500.25},
+    {"thousands with an exponent", "1,500e3", 1500000.0},
+    {"three digits before the separator", "999,999", 999999.0},
+    {"one digit after the separator ends it", "1,5", 1.0},
+    {"four digits after the separator end it", "1,5000", 1.0},
+    {"four digits before the separator end it", "1234,567", 1234.0},
+    {"a short last group ends it there", "1,500,00", 1500.0},
+    {"leading zero before the separator ends it", "0,500", 0.0},
+    {"no digits before the separator", ",500", 0.0},
+    {"separator in the fraction ends it", "1.500,25", 1.5},
+    {"separator after the point ends it", "1.,500", 1.0},
+    {"two separators in a row end it", "1,,500", 1.0},
+    {"separator at the end ends it", "1,", 1.0},
+    {"separator in the exponent ends it", "1e1,000", 10.0},
+    {"ideographic comma is no separator", "1\u3001" "500", 1.0},
     {"beyond the double range", "1e400", kInf},
     {"beyond the range, negative", "-1e400", -kInf},
     {"below the double range", "1e-400", 0.0},
@@ -127,6 +154,45 @@ TEST(ParseNumberText, LongTexts) {
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parseNumberText(c.text), c.want);
+    }
+}
+
+struct SpanCase {
+    const char* name;
+    std::string text;
+    std::size_t position;  // bytes
+    std::string want;      // the selected text
+};
+
+const SpanCase kSpanCases[] = {
+    {"a result clicked after its point", "427.807", 5, "427.807"},
+    {"a result clicked before its point", "427.807", 1, "427.807"},
+    {"at the very end", "427.807", 7, "427.807"},
+    {"negative result", "-80.000", 4, "-80.000"},
+    {"sign, separators, point and exponent", "-1,500.25e3", 2, "-1,500.25e3"},
+    {"number before a unit", "1,500kW", 0, "1,500"},
+    {"number after a word", "note5", 4, "5"},
+    {"clicked on the unit", "100kW", 4, ""},
+    {"exponent letter without digits is left out", "5e", 0, "5"},
+    {"leading separator is left out", ",500", 1, "500"},
+    {"point starting a fraction", ".5", 1, ".5"},
+    {"the second of two numbers", "12 345", 4, "345"},
+    {"the character before the position", "12 345", 2, "12"},
+    {"full-width digits and ideographic full stop", "\uFF12\uFF15\u3002\uFF15", 3, "\uFF12\uFF15\u3002\uFF15"},
+    {"between Chinese text", "\u5171" "12.5" "\u5343\u74E6", 3, "12.5"},
+    {"on Chinese text", "\u5171" "12.5", 0, ""},
+    {"infinity is no number", "\u221E", 0, ""},
+    {"empty text", "", 0, ""},
+    {"signs and points only", "-.-", 1, ""},
+};
+
+TEST(NumberSpanAround, SelectsTheWholeNumber) {
+    for (const SpanCase& c : kSpanCases) {
+        SCOPED_TRACE(c.name);
+        const TextSpan span = numberSpanAround(c.text, c.position);
+        ASSERT_LE(span.begin, span.end);
+        ASSERT_LE(span.end, c.text.size());
+        EXPECT_EQ(c.text.substr(span.begin, span.end - span.begin), c.want);
     }
 }
 
