@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for the start-up benchmark: a plain Qt window with the same
 // twenty controls at the same places and nothing else (no translations, no
 // font choice, no calculation).
@@ -12,9 +14,7 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("bare"));
     const double scale = vornik::fontScale(window.font());
     window.setFixedSize(vornik::clientSize(scale));
-    for (const vornik::Control& c : vornik::kControls) {
-        vornik::createControl(c, &window, scale);
-    }
+    vornik::createControls(&window, scale);
     window.show();
     return QApplication::exec();
 }

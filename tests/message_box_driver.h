@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the window's modal message box from a test: a timer finds the box
 // once it is open, reads what it shows and dismisses it the way a user
 // would. When the dismissal does not work the box is forced shut, so the
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -17,7 +20,9 @@
 namespace vornik {
 
 // How a test dismisses the message box.
-enum class Dismiss { Enter, Escape, Space, Close };
+// MaximiseThenEnter maximises the box first, as its title bar button would,
+// and presses Enter once that has had time to take effect.
+enum class Dismiss { Enter, Escape, Space, Close, MaximiseThenEnter };
 
 // What the message box showed, read while it was open.
 struct BoxSeen {
@@ -29,12 +34,14 @@ struct BoxSeen {
     QStringList buttons;
     bool modal = false;
     QWidget* parent = nullptr;
+    bool maximised = false;  // MaximiseThenEnter: the box reached that state
 };
 
 // Runs trigger, which may open the modal box, and reports what it showed.
 inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Dismiss::Enter) {
     BoxSeen seen;
     int attempts = 0;
+    int waited = 0;  // MaximiseThenEnter: ticks since the request
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -52,6 +59,16 @@ inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Di
                 seen.buttons << button->text();
             }
         }
+        if (how == Dismiss::MaximiseThenEnter) {
+            if (waited == 0) {
+                box->windowHandle()->setWindowStates(Qt::WindowMaximized);
+            }
+            seen.maximised = seen.maximised || (box->windowState() & Qt::WindowMaximized) != 0;
+            // A few frames drawn maximised before the box goes.
+            if (++waited < 10 || (!seen.maximised && waited < 50)) {
+                return;
+            }
+        }
         if (++attempts > 20) {
             seen.closedByUser = false;
             box->done(0);
@@ -59,6 +76,7 @@ inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Di
         }
         switch (how) {
         case Dismiss::Enter:
+        case Dismiss::MaximiseThenEnter:
             QTest::keyClick(box, Qt::Key_Return);
             break;
         case Dismiss::Escape:

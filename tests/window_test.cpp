@@ -1,11 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driven as a user drives it: typing, an input method's text,
 // clicking, Tab, Enter and arrow keys, and the modal message box read and
 // closed by a timer; its layout under several fonts.
 #include "application.h"
+#include "controls.h"
 #include "mainwindow.h"
 #include "message_box_driver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -23,11 +27,16 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_WIN
+#include "windows7.h"
+
 #include <windows.h>
 #endif
 
@@ -114,6 +123,24 @@ private:
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, ascii);
+    }
+
+    // Keys as the window system delivers them, to whatever has the focus.
+    void typeThroughWindow(const QString& ascii) {
+        for (const QChar c : ascii) {
+            QTest::keyClick(window_->windowHandle(), c.toLatin1());
+        }
+    }
+
+    // The middle of the character at index in a box, in window coordinates.
+    QPoint characterInWindow(QLineEdit* box, int index) const {
+        const int keep = box->cursorPosition();
+        box->setCursorPosition(index);
+        const int left = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->setCursorPosition(index + 1);
+        const int right = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->setCursorPosition(keep);
+        return box->mapTo(window_.get(), QPoint((left + right) / 2, box->height() / 2));
     }
 
     // What a Chinese input method does: it commits the text it composed.
@@ -226,11 +253,21 @@ private slots:
         QVERIFY(control<QRadioButton>("Option1")->isChecked());
         QVERIFY(!control<QRadioButton>("Option2")->isChecked());
         QCOMPARE(QApplication::focusWidget(), text(1));
+        QCOMPARE(text(1)->selectedText(), QStringLiteral("0"));
         const vornik::LoadRecord& r = std::as_const(*window_).record();
         for (float field : {r.installedCapacity, r.activePower, r.current, r.powerFactor, r.demandFactor,
                             r.simultaneityFactor, r.apparentPower, r.reactivePower, r.voltage}) {
             QCOMPARE(field, 0.0f);
         }
+    }
+
+    // The first keys typed replace the default 0, as after a Tab into the
+    // box: "-100" must not become "0-100", which reads as 0.
+    void firstKeysReplaceTheDefault() {
+        typeThroughWindow(QStringLiteral("-100"));
+        QCOMPARE(text(1)->text(), QStringLiteral("-100"));
+        clickCalculateExpectingNoBox();
+        QCOMPARE(outputs(), (QStringList{"-80.000", "-427.807", "-49.580", "94.118"}));
     }
 
     void fixedClientArea() {
@@ -484,24 +521,28 @@ private slots:
     void messages_data() {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rejected");  // the box handed back; 0: none
         const QString cos = qs(vornik::kPowerFactorMessage);
         const QString kx = qs(vornik::kDemandFactorMessage);
         const QString kt = qs(vornik::kSimultaneityFactorMessage);
         const QString fault = qs(vornik::kFaultMessage);
-        QTest::newRow("empty power factor") << QStringList{"100", "0.8", "", "1"} << cos;
-        QTest::newRow("power factor above 1") << QStringList{"100", "0.8", "1.0001", "1"} << cos;
-        QTest::newRow("demand factor 0 before kt 2") << QStringList{"100", "0", "0.85", "2"} << kx;
-        QTest::newRow("simultaneity factor 1.5") << QStringList{"100", "0.8", "0.85", "1.5"} << kt;
-        QTest::newRow("fault: 1e38 single-phase current") << QStringList{"1e38", "0.8", "0.85", "1"} << fault;
-        QTest::newRow("fault: 0 x inf with power factor 1") << QStringList{"1e39", "0.8", "1", "1"} << fault;
+        QTest::newRow("empty power factor") << QStringList{"100", "0.8", "", "1"} << cos << 3;
+        QTest::newRow("power factor above 1") << QStringList{"100", "0.8", "1.0001", "1"} << cos << 3;
+        QTest::newRow("demand factor 0 before kt 2") << QStringList{"100", "0", "0.85", "2"} << kx << 2;
+        QTest::newRow("simultaneity factor 1.5") << QStringList{"100", "0.8", "0.85", "1.5"} << kt << 4;
+        QTest::newRow("fault: 1e38 single-phase current") << QStringList{"1e38", "0.8", "0.85", "1"} << fault << 0;
+        QTest::newRow("fault: 0 x inf with power factor 1") << QStringList{"1e39", "0.8", "1", "1"} << fault << 0;
     }
 
     // The box: modal over the window, titled Vornik, the message as its text,
-    // no icon, one button 确定. The outputs keep their texts, and after a
-    // fault the program goes on and calculates again.
+    // no icon, one button 确定. The outputs keep their texts; the box that
+    // holds the rejected factor has the focus with its text selected, so the
+    // keys typed next replace it; after a fault the program goes on and
+    // calculates again.
     void messages() {
         QFETCH(QStringList, inputs);
         QFETCH(QString, message);
+        QFETCH(int, rejected);
         typeInto(text(1), QStringLiteral("10"));
         clickCalculateExpectingNoBox();
         const QStringList before = outputs();
@@ -523,10 +564,21 @@ private slots:
         }
         QVERIFY(window_->isVisible());
 
-        typeInto(text(1), QStringLiteral("100"));
-        typeInto(text(2), QStringLiteral("0.8"));
-        typeInto(text(3), QStringLiteral("0.85"));
-        typeInto(text(4), QStringLiteral("1"));
+        const QStringList valid{"100", "0.8", "0.85", "1"};
+        if (rejected != 0) {
+            // The focus goes there once the window is active again, which a
+            // desktop does when the box closes (Qt's offscreen platform not).
+            QTRY_COMPARE(window_->focusWidget(), text(rejected));
+            window_->activateWindow();
+            QVERIFY(waitUntilActive(window_.get()));
+            QCOMPARE(QApplication::focusWidget(), text(rejected));
+            QCOMPARE(text(rejected)->selectedText(), inputs[rejected - 1]);
+            typeThroughWindow(valid[rejected - 1]);
+            QCOMPARE(text(rejected)->text(), valid[rejected - 1]);
+        }
+        for (int i = 0; i < 4; ++i) {
+            typeInto(text(i + 1), valid[i]);
+        }
         clickCalculateExpectingNoBox();
         QCOMPARE(outputs(), (QStringList{"80.000", "427.807", "49.580", "94.118"}));
     }
@@ -626,6 +678,213 @@ private slots:
             QCOMPARE(box->cursorPosition(), 0);
         }
         QVERIFY(text(5)->text().startsWith(QStringLiteral("80000000000000000000.000")));
+    }
+
+    void doubleClickSelectsANumber_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("content");  // empty: the result of the worked values
+        QTest::addColumn<int>("character");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("a result, after its point") << 6 << QString() << 5 << "427.807";
+        QTest::newRow("a result, before its point") << 6 << QString() << 1 << "427.807";
+        QTest::newRow("sign, separators, point, exponent") << 1 << "-1,500.25e3 kW" << 3 << "-1,500.25e3";
+        QTest::newRow("full-width number") << 1 << "\uFF12\uFF15\u3002\uFF15" << 3 << "\uFF12\uFF15\u3002\uFF15";
+        QTest::newRow("a word is still a word") << 1 << "1,500 kW" << 6 << "kW";
+    }
+
+    // A double-click through the window system on a number selects all of
+    // it, as copying a result needs.
+    void doubleClickSelectsANumber() {
+        QFETCH(int, box);
+        QFETCH(QString, content);
+        QFETCH(int, character);
+        QFETCH(QString, selected);
+        if (content.isEmpty()) {
+            typeInto(text(1), QStringLiteral("100"));
+            clickCalculateExpectingNoBox();
+            QCOMPARE(text(box)->text(), QStringLiteral("427.807"));
+        } else {
+            text(box)->setText(content);
+        }
+        QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, characterInWindow(text(box), character));
+        QCOMPARE(QApplication::focusWidget(), text(box));
+        QCOMPARE(text(box)->selectedText(), selected);
+    }
+
+    // Each caption is its box's label for screen readers, and the window is
+    // announced as a window (a frame), not as a panel.
+    void accessibleRelations() {
+        QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window_.get());
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->role(), QAccessible::Window);
+        QCOMPARE(form->text(QAccessible::Name), QStringLiteral("Vornik程序"));
+        for (int i = 0; i < 8; ++i) {
+            QAccessibleInterface* label =
+                QAccessible::queryAccessibleInterface(control(qPrintable(QStringLiteral("Label1_%1").arg(i))));
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(text(i + 1));
+            const auto labelledBy = box->relations(QAccessible::Label);
+            QVERIFY2(labelledBy.size() == 1 && labelledBy.front().first == label, qPrintable(text(i + 1)->objectName()));
+            const auto labelFor = label->relations(QAccessible::Labelled);
+            QVERIFY2(labelFor.size() == 1 && labelFor.front().first == box, qPrintable(text(i + 1)->objectName()));
+        }
+    }
+
+    // The window indexes an array by tab index and finds each label's box by
+    // name, so a table that breaks either must not compile.
+    void controlTableIsChecked() {
+        using vornik::Control;
+        using vornik::ControlKind;
+        QVERIFY(vornik::isValidControlTable(vornik::kControls));
+        const Control box{ControlKind::Text, "Text1", "0", 0, 0, 10, 10, 0, "name"};
+        const Control label{ControlKind::Label, "Label1_0", "a", 0, 0, 10, 10, 1, "Text1"};
+        const Control button{ControlKind::Command, "Command1", "b", 0, 0, 10, 10, 2, nullptr};
+        const Control good[] = {box, label, button};
+        QVERIFY(vornik::isValidControlTable(good));
+        Control sameIndex[] = {box, label, button};
+        sameIndex[2].tabIndex = 1;
+        QVERIFY(!vornik::isValidControlTable(sameIndex));
+        Control pastTheEnd[] = {box, label, button};
+        pastTheEnd[2].tabIndex = 3;
+        QVERIFY(!vornik::isValidControlTable(pastTheEnd));
+        Control negative[] = {box, label, button};
+        negative[0].tabIndex = -1;
+        QVERIFY(!vornik::isValidControlTable(negative));
+        Control sameName[] = {box, label, button};
+        sameName[2].name = "Text1";
+        QVERIFY(!vornik::isValidControlTable(sameName));
+        Control noBox[] = {box, label, button};
+        noBox[1].names = "Text9";
+        QVERIFY(!vornik::isValidControlTable(noBox));
+    }
+
+    void maximise_data() {
+        QTest::addColumn<bool>("throughWindow");
+        QTest::newRow("showMaximized") << false;
+        QTest::newRow("the window's state, as the title bar's button sets it") << true;
+    }
+
+    // Maximised by a request the compositor answers (on Wayland the same
+    // request as Qt's title bar button sends): the program lives, what was
+    // typed stays, the form is whole in the middle of the window, and the
+    // design size comes back on restore.
+    void maximise() {
+        QFETCH(bool, throughWindow);
+        typeThroughWindow(QStringLiteral("250"));
+        const QSize design = window_->size();
+        QList<QPair<QWidget*, QPoint>> places;
+        for (QWidget* widget : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            places << qMakePair(widget, widget->pos());
+        }
+        QCOMPARE(places.size(), 20);
+
+        if (throughWindow) {
+            window_->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        } else {
+            window_->showMaximized();
+        }
+        QTRY_VERIFY(window_->windowState() & Qt::WindowMaximized);
+        // Windows keeps a window of fixed size as it is; elsewhere it takes
+        // the screen, where the screen is larger than the form (at 200 %
+        // Qt's offscreen screen is not).
+        const QSize room = window_->screen()->availableGeometry().size();
+        const bool grows = QGuiApplication::platformName() != QLatin1String("windows") &&
+                           room.width() > design.width() && room.height() > design.height();
+        if (grows) {
+            QTRY_VERIFY(window_->width() > design.width() && window_->height() > design.height());
+        }
+        QTest::qWait(200);  // the compositor's next frame
+        const QPoint offset(std::max(0, (window_->width() - design.width()) / 2),
+                            std::max(0, (window_->height() - design.height()) / 2));
+        for (const auto& [widget, place] : places) {
+            QCOMPARE(widget->pos(), place + offset);
+            QVERIFY(!grows || window_->rect().contains(widget->geometry()));
+        }
+        QCOMPARE(text(1)->text(), QStringLiteral("250"));
+
+        window_->showNormal();
+        QTRY_COMPARE(window_->size(), design);
+        for (const auto& [widget, place] : places) {
+            QCOMPARE(widget->pos(), place);
+        }
+        clickCalculateExpectingNoBox();
+        QCOMPARE(text(5)->text(), QStringLiteral("200.000"));
+    }
+
+    // The message box has the same title bar button.
+    void maximiseMessageBox() {
+        typeInto(text(3), QStringLiteral("0"));
+        const BoxSeen box = runWithBox([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); },
+                                       Dismiss::MaximiseThenEnter);
+        QVERIFY(box.seen);
+        QVERIFY(box.closedByUser);
+        QVERIFY(box.maximised);
+        QVERIFY(window_->isVisible());
+        QTRY_COMPARE(window_->focusWidget(), text(3));
+    }
+
+#ifdef Q_OS_WIN
+    // With VORNIK_WINDOWS7_FALLBACKS=1 every function that Windows 7 lacks
+    // and that this run called took the program's fallback, as on Windows 7;
+    // without it the system's functions (wine has them all).
+    void windows7Fallbacks() {
+        const bool forced = qEnvironmentVariable("VORNIK_WINDOWS7_FALLBACKS") == QLatin1String("1");
+        QStringList resolved;
+        for (const std::string& function : vornik::windows7::resolvedFunctions()) {
+            resolved << QString::fromStdString(function);
+        }
+        qInfo("%s", qPrintable(resolved.join(QStringLiteral(", "))));
+        // Qt sets the DPI awareness and asks each screen's DPI at start.
+        QVERIFY2(resolved.filter(QStringLiteral("DpiAwareness")).size() >= 1, qPrintable(resolved.join(QLatin1Char(' '))));
+        QVERIFY2(resolved.filter(QStringLiteral("GetDpiForMonitor")).size() == 1, qPrintable(resolved.join(QLatin1Char(' '))));
+        const QString wanted = forced ? QStringLiteral(": fallback") : QStringLiteral(": system");
+        for (const QString& function : resolved) {
+            QVERIFY2(function.endsWith(wanted), qPrintable(function));
+        }
+    }
+#endif
+
+    // Qt may log from any thread while the start-up messages are held.
+    void heldMessagesFromManyThreads() {
+        static std::atomic<int> passedOn{0};
+        passedOn = 0;
+        const QtMessageHandler testHandler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+                if (message.startsWith(QLatin1String("held "))) {
+                    ++passedOn;
+                }
+            });
+        vornik::holdStartupMessages("window_test");
+        constexpr int kThreads = 8;
+        constexpr int kEach = 2000;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([] {
+                for (int i = 0; i < kEach; ++i) {
+                    qInfo("held %d", i);
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        vornik::releaseStartupMessages();
+        qInstallMessageHandler(testHandler);
+        QCOMPARE(passedOn.load(), kThreads * kEach);
+    }
+
+    // With a desktop font that draws Chinese itself (VORNIK_DESKTOP_FAMILY,
+    // set by the run that makes it the desktop's font), the program keeps it.
+    void desktopChineseFontIsKept() {
+        const QString family = qEnvironmentVariable("VORNIK_DESKTOP_FAMILY");
+        if (family.isEmpty()) {
+            QSKIP("only in the run with a Chinese desktop font");
+        }
+        QCOMPARE(QFontInfo(startFont_).family(), family);
+        QCOMPARE(QFontInfo(control<QLabel>("Label1_0")->font()).family(), family);
+        // At the desktop's 9 points and 96 dots per inch: the design size.
+        QCOMPARE(window_->logicalDpiY(), 96);
+        QCOMPARE(startFont_.pointSize(), 9);
+        QCOMPARE(window_->size(), QSize(431, 286));
     }
 
     void screenshot_data() {

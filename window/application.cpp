@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageLogContext>
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace vornik {
@@ -29,6 +33,9 @@ struct HeldMessage {
 
 QtMessageHandler previousHandler = nullptr;
 const char* programName = "vornik";
+// Qt logs from its own threads too: the X11 event thread starts inside the
+// application object's constructor.
+std::mutex heldMessagesMutex;
 std::vector<HeldMessage> heldMessages;
 
 // The one line the program says when Qt cannot open a display.
@@ -45,6 +52,7 @@ QString displayFailure(const QString& fatal) {
     // Qt's own reason is usually the last warning before the fatal message
     // ("could not connect to display :5"); the fatal one is a page of advice.
     QString reason = fatal;
+    const std::lock_guard lock(heldMessagesMutex);
     for (auto it = heldMessages.rbegin(); it != heldMessages.rend(); ++it) {
         if (it->type != QtDebugMsg && it->type != QtInfoMsg) {
             reason = it->text;
@@ -62,6 +70,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         std::fflush(stderr);
         std::_Exit(1);
     }
+    const std::lock_guard lock(heldMessagesMutex);
     heldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
 }
 
@@ -84,12 +93,28 @@ void holdStartupMessages(const char* program) {
 
 void releaseStartupMessages() {
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& m : heldMessages) {
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(heldMessagesMutex);
+        held.swap(heldMessages);
+    }
+    for (const HeldMessage& m : held) {
         const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
                                          m.category.isNull() ? nullptr : m.category.constData());
         qt_message_output(m.type, context, m.text);
     }
-    heldMessages.clear();
+}
+
+void choosePlatform() {
+#ifndef Q_OS_WIN
+    // Without an X display Qt would still try X11 first and report an X11
+    // failure for an empty display name; a Wayland display is the one there
+    // is.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+#endif
 }
 
 QStringList preferredCaptionFamilies(FontPlatform platform) {
@@ -123,6 +148,11 @@ QString chooseCaptionFamily(const QStringList& preferred, const QStringList& ins
 }
 
 bool useCaptionFont() {
+    // A desktop font that draws Chinese itself is the user's choice: keep it.
+    if (QFontDatabase::writingSystems(QFontInfo(QApplication::font()).family())
+            .contains(QFontDatabase::SimplifiedChinese)) {
+        return true;
+    }
     const QString family = chooseCaptionFamily(preferredCaptionFamilies(kThisFontPlatform),
                                                QFontDatabase::families(QFontDatabase::SimplifiedChinese));
     if (family.isEmpty()) {
@@ -141,8 +171,11 @@ QStringList setUpApplication(QApplication& app) {
     // event loop runs, it does not delay the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.vornik.Vornik.svg"))); });
 #endif
-    // Lets the desktop match the window to its menu entry (Wayland app id).
+    // Let the desktop match the window to its menu entry: the Wayland app id,
+    // and on X11 the window's class (StartupWMClass in the entry), which
+    // would otherwise follow the name the program was started by.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vornik.Vornik"));
+    QCoreApplication::setApplicationName(QStringLiteral("vornik"));
     loadQtTranslations(app);
     QStringList problems;
     if (!useCaptionFont()) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program sets up around its window: a display it can open (or one
 // line saying why not), Qt's own texts in Simplified Chinese whatever the
 // user's locale, a caption font with Chinese glyphs at the desktop's size,
@@ -15,8 +17,14 @@ namespace vornik {
 // to open a display, it would print a page and abort; instead the program
 // prints one line naming the display and ends with exit code 1. Held messages
 // are passed on at release. Call before the application object is made.
+// Qt may log from any thread meanwhile.
 void holdStartupMessages(const char* program);
 void releaseStartupMessages();
+
+// Picks Wayland where there is a Wayland display and no X display, so that a
+// failure to open the window names the display there is. Call before the
+// application object is made.
+void choosePlatform();
 
 enum class FontPlatform { Windows, Unix };
 #ifdef Q_OS_WIN
@@ -33,9 +41,10 @@ QStringList preferredCaptionFamilies(FontPlatform platform);
 // when none is installed.
 QString chooseCaptionFamily(const QStringList& preferred, const QStringList& installed);
 
-// Gives the application font the caption family, keeping the desktop's size
-// and style. Returns false when no family with Simplified Chinese glyphs is
-// installed; the font then stays as it was.
+// Keeps the application font where the family it draws with has Simplified
+// Chinese glyphs; otherwise gives it the caption family, keeping the
+// desktop's size and style. Returns false when no family with Simplified
+// Chinese glyphs is installed; the font then stays as it was.
 bool useCaptionFont();
 
 // Everything above but the start-up messages, before the window is made.

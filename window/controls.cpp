@@ -1,9 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
+#include "numbertext.h"
+
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -12,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vornik {
 
@@ -41,6 +48,59 @@ QRect placeOf(const Control& control, double scale) {
             pixels(control.top + control.height, scale) - top};
 }
 
+// Word selection stops at a point or a sign, so a double-click on a result
+// would select 427 or 807 of 427.807, and the number copied would be wrong.
+// Here it selects the whole number; elsewhere it selects a word as before.
+class NumberBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QLineEdit::mouseDoubleClickEvent(event);
+        if (event->button() != Qt::LeftButton) {
+            return;
+        }
+        const QString shown = text();
+        const QByteArray utf8 = shown.toUtf8();
+        const int position = cursorPositionAt(event->position().toPoint());
+        const TextSpan span =
+            numberSpanAround(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                             static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
+        if (span.empty()) {
+            return;
+        }
+        const auto utf16Length = [&](std::size_t bytes) {
+            return static_cast<int>(QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(bytes)).size());
+        };
+        const int begin = utf16Length(span.begin);
+        setSelection(begin, utf16Length(span.end) - begin);
+    }
+};
+
+QWidget* createControl(const Control& control, QWidget* parent, double scale) {
+    const QString caption = QString::fromUtf8(control.caption);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::Label:
+        widget = new QLabel(caption, parent);
+        break;
+    case ControlKind::Text:
+        widget = new NumberBox(caption, parent);
+        widget->setAccessibleName(QString::fromUtf8(control.names));
+        break;
+    case ControlKind::Option:
+        widget = new QRadioButton(caption, parent);
+        break;
+    case ControlKind::Command:
+        widget = new QPushButton(caption, parent);
+        break;
+    }
+    widget->setObjectName(QString::fromLatin1(control.name));
+    widget->setGeometry(placeOf(control, scale));
+    return widget;
+}
+
 }  // namespace
 
 double fontScale(const QFont& font) {
@@ -54,26 +114,18 @@ QSize clientSize(double scale) {
     return {pixels(kClientWidth, scale), pixels(kClientHeight, scale)};
 }
 
-QWidget* createControl(const Control& control, QWidget* parent, double scale) {
-    const QString caption = QString::fromUtf8(control.caption);
-    QWidget* widget = nullptr;
-    switch (control.kind) {
-    case ControlKind::Label:
-        widget = new QLabel(caption, parent);
-        break;
-    case ControlKind::Text:
-        widget = new QLineEdit(caption, parent);
-        break;
-    case ControlKind::Option:
-        widget = new QRadioButton(caption, parent);
-        break;
-    case ControlKind::Command:
-        widget = new QPushButton(caption, parent);
-        break;
+std::array<QWidget*, kControlCount> createControls(QWidget* parent, double scale) {
+    std::array<QWidget*, kControlCount> widgets{};
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        widgets[i] = createControl(kControls[i], parent, scale);
     }
-    widget->setObjectName(QString::fromLatin1(control.name));
-    widget->setGeometry(placeOf(control, scale));
-    return widget;
+    // A label with a buddy is what screen readers announce for the box.
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (kControls[i].kind == ControlKind::Label) {
+            static_cast<QLabel*>(widgets[i])->setBuddy(parent->findChild<QWidget*>(QString::fromLatin1(kControls[i].names)));
+        }
+    }
+    return widgets;
 }
 
 }  // namespace vornik

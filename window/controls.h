@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's twenty controls as data: kind, name, caption, place in twips,
 // tab index. The window builds itself from this table, and so does the bare
 // window that the start-up benchmark compares it with.
@@ -7,6 +9,10 @@
 // font the window really uses, so a larger font or one with taller lines gets
 // a proportionally larger form rather than clipped captions.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
 
 class QFont;
 class QSize;
@@ -22,19 +28,21 @@ struct Control {
     const char* caption;
     int left, top, width, height;  // twips
     int tabIndex;
-    const char* accessibleName;  // what a screen reader says for a text box
+    // A text box: what a screen reader says for it. A label: the name of the
+    // text box it is the caption of.
+    const char* names;
 };
 
 // Labels, text boxes, options and buttons each in their own index order.
 inline constexpr Control kControls[] = {
-    {ControlKind::Label, "Label1_0", "安装容量", 240, 480, 1095, 255, 5, nullptr},
-    {ControlKind::Label, "Label1_1", "需用系数", 240, 1200, 1095, 255, 6, nullptr},
-    {ControlKind::Label, "Label1_2", "功率因数", 240, 2040, 1095, 255, 7, nullptr},
-    {ControlKind::Label, "Label1_3", "同时系数", 240, 2880, 1095, 255, 8, nullptr},
-    {ControlKind::Label, "Label1_4", "计算功率", 3360, 480, 1095, 255, 9, nullptr},
-    {ControlKind::Label, "Label1_5", "Vornik", 3360, 1320, 975, 255, 13, nullptr},
-    {ControlKind::Label, "Label1_6", "无用功率", 3360, 2040, 1095, 255, 14, nullptr},
-    {ControlKind::Label, "Label1_7", "视在功率", 3360, 3000, 975, 255, 15, nullptr},
+    {ControlKind::Label, "Label1_0", "安装容量", 240, 480, 1095, 255, 5, "Text1"},
+    {ControlKind::Label, "Label1_1", "需用系数", 240, 1200, 1095, 255, 6, "Text2"},
+    {ControlKind::Label, "Label1_2", "功率因数", 240, 2040, 1095, 255, 7, "Text3"},
+    {ControlKind::Label, "Label1_3", "同时系数", 240, 2880, 1095, 255, 8, "Text4"},
+    {ControlKind::Label, "Label1_4", "计算功率", 3360, 480, 1095, 255, 9, "Text5"},
+    {ControlKind::Label, "Label1_5", "Vornik", 3360, 1320, 975, 255, 13, "Text6"},
+    {ControlKind::Label, "Label1_6", "无用功率", 3360, 2040, 1095, 255, 14, "Text7"},
+    {ControlKind::Label, "Label1_7", "视在功率", 3360, 3000, 975, 255, 15, "Text8"},
     {ControlKind::Text, "Text1", "0", 1440, 480, 1455, 375, 0, "安装容量"},
     {ControlKind::Text, "Text2", "0.8", 1440, 1200, 1455, 375, 1, "需用系数"},
     {ControlKind::Text, "Text3", "0.85", 1440, 2040, 1455, 375, 2, "功率因数"},
@@ -49,6 +57,46 @@ inline constexpr Control kControls[] = {
     {ControlKind::Command, "Command2", "退出", 5280, 3720, 975, 375, 17, nullptr},
 };
 
+inline constexpr std::size_t kControlCount = std::size(kControls);
+
+namespace detail {
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+}  // namespace detail
+
+// The window orders its tab chain by indexing an array with the tab index
+// and gives each label its box: every tab index from 0 to the number of
+// controls less one must be there once, every name once, and every label
+// must name a text box of the table.
+constexpr bool isValidControlTable(std::span<const Control> controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
+        if (c.tabIndex < 0 || static_cast<std::size_t>(c.tabIndex) >= controls.size()) {
+            return false;
+        }
+        bool namedBox = c.kind != ControlKind::Label;
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            if (j != i && (controls[j].tabIndex == c.tabIndex || detail::sameText(controls[j].name, c.name))) {
+                return false;
+            }
+            if (c.kind == ControlKind::Label && c.names != nullptr && controls[j].kind == ControlKind::Text &&
+                detail::sameText(controls[j].name, c.names)) {
+                namedBox = true;
+            }
+        }
+        if (!namedBox) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(isValidControlTable(kControls));
+
 inline constexpr int kClientWidth = 6465;  // twips
 inline constexpr int kClientHeight = 4290;
 
@@ -59,8 +107,9 @@ double fontScale(const QFont& font);
 // The client area in pixels at the given scale.
 QSize clientSize(double scale);
 
-// The control of the row's kind with its caption, name and place at the
-// given scale.
-QWidget* createControl(const Control& control, QWidget* parent, double scale);
+// The twenty controls of the table on the parent, at the given scale, each
+// with its caption, name and place, each label the buddy of its box. In the
+// order of the table.
+std::array<QWidget*, kControlCount> createControls(QWidget* parent, double scale);
 
 }  // namespace vornik

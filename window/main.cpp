@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 #include "mainwindow.h"
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    vornik::choosePlatform();
     vornik::holdStartupMessages(argc > 0 ? argv[0] : "vornik");
     QApplication app(argc, argv);
     vornik::releaseStartupMessages();

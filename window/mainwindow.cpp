@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
+#include "compositorsize.h"
 #include "controls.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -10,7 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <iterator>
@@ -25,7 +32,20 @@ QString fromUtf8(std::string_view text) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent) {
+    // Screen readers are told this is a window of its own (a frame), not a
+    // panel inside one.
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory([](const QString& key, QObject* object) -> QAccessibleInterface* {
+            if (key == QLatin1String(staticMetaObject.className()) && object->isWidgetType()) {
+                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+            }
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)accessibleAsWindow;
+
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vornik程序"));
     // Fixed size and no maximise button: the places are absolute.
@@ -34,20 +54,22 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // The places grow with the font this window really uses: the desktop's
     // size in the caption family.
     const double scale = fontScale(font());
-    setFixedSize(clientSize(scale));
+    formSize_ = clientSize(scale);
+    // Where a compositor maximises the window anyway, the form stays whole
+    // in the middle of it (resizeEvent).
+    setFixedSize(formSize_);
 
-    std::array<QWidget*, std::size(kControls)> byTabIndex{};
-    for (const Control& c : kControls) {
-        QWidget* widget = createControl(c, this, scale);
-        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-            box->setAccessibleName(QString::fromUtf8(c.accessibleName));
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    controls_ = createControls(this, scale);
+    std::array<QWidget*, kControlCount> byTabIndex{};
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        QWidget* widget = controls_[i];
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
             // Enter presses the button that has the focus, as Space does. The
             // window has no default button: Enter in a text box presses
             // nothing, and neither does Escape anywhere.
             button->setAutoDefault(true);
         }
-        byTabIndex[static_cast<std::size_t>(c.tabIndex)] = widget;
+        byTabIndex[static_cast<std::size_t>(kControls[i].tabIndex)] = widget;
     }
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         texts_[i] = findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1));
@@ -76,7 +98,19 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // Exit asks nothing and saves nothing.
     connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,
             [] { QCoreApplication::exit(0); });
-    texts_[0]->setFocus();
+    // As after a Tab into it: the first keystroke replaces the default 0
+    // rather than making "0-100" of -100.
+    selectInput(InputBox::Text1);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QPoint offset(std::max(0, (width() - formSize_.width()) / 2),
+                        std::max(0, (height() - formSize_.height()) / 2));
+    for (QWidget* control : controls_) {
+        control->move(control->pos() - formOffset_ + offset);
+    }
+    formOffset_ = offset;
 }
 
 // Every arrow key moves the selection to the other option, as in an option
@@ -128,8 +162,17 @@ void MainWindow::setOutputText(OutputBox box, std::string_view text) {
     output->setCursorPosition(0);
 }
 
+void MainWindow::selectInput(InputBox box) {
+    QLineEdit* input = texts_[static_cast<std::size_t>(box) - 1];
+    // Given while the message box is still closing, the focus moves there as
+    // soon as this window is active again.
+    input->setFocus(Qt::OtherFocusReason);
+    input->selectAll();
+}
+
 void MainWindow::showMessage(std::string_view message) {
-    QMessageBox box(QMessageBox::NoIcon, fromUtf8(kMessageTitle), fromUtf8(message), QMessageBox::Ok, this);
+    FollowsCompositorSize<QMessageBox> box(QMessageBox::NoIcon, fromUtf8(kMessageTitle), fromUtf8(message),
+                                           QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);  // the messages hold '<'
     box.setDefaultButton(QMessageBox::Ok);
     QAbstractButton* ok = box.button(QMessageBox::Ok);

@@ -1,10 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one window: twenty controls at fixed places, the option group
 // for the supply, and the message box. It owns the load record and hands the
 // Calculate click to the core; it does no arithmetic of its own.
 #pragma once
 
+#include "compositorsize.h"
+#include "controls.h"
 #include "load.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -21,7 +27,7 @@ namespace vornik {
 inline constexpr std::string_view kFaultMessage = "数值超出范围，无法计算";
 inline constexpr std::string_view kMessageTitle = "Vornik";
 
-class MainWindow : public QWidget, public LoadView {
+class MainWindow : public FollowsCompositorSize<QWidget>, public LoadView {
     Q_OBJECT
 
 public:
@@ -31,17 +37,22 @@ public:
     bool isSelected(OptionButton option) const override;
     void setOutputText(OutputBox box, std::string_view text) override;
     void showMessage(std::string_view message) override;
+    void selectInput(InputBox box) override;
     LoadRecord& record() override;
 
     const LoadRecord& record() const { return record_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void calculate();
 
     LoadRecord record_;
+    QSize formSize_;
+    QPoint formOffset_;  // of the form in a window larger than it (maximised)
+    std::array<QWidget*, kControlCount> controls_{};
     std::array<QLineEdit*, 8> texts_{};
     QRadioButton* option1_ = nullptr;
     QRadioButton* option2_ = nullptr;

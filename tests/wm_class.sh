@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The desktop entry's StartupWMClass must be the class the program's window
+# really has on X11, or docks cannot match the window to its menu entry.
+# Starts the program on a private Xvfb display, under another file name (as a
+# packager may install it), and reads WM_CLASS.
+# Usage: wm_class.sh PROGRAM DESKTOP_FILE
+set -euo pipefail
+program=${1:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
+desktop=${2:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/../scripts/common.sh"
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$want" ] || { echo "wm_class: $desktop has no StartupWMClass" >&2; exit 1; }
+
+start_xvfb "$scratch"
+ln -s "$(realpath "$program")" "$scratch/vornik-renamed"
+XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$scratch/vornik-renamed" >/dev/null 2>&1 &
+pid=$!
+window=
+for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Vornik程序"/ { print $1; exit }')
+    [ -z "$window" ] || break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "wm_class: the program's window did not appear" >&2; exit 1; }
+# WM_CLASS(STRING) = "instance", "class"
+got=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+if [ "$got" != "$want" ]; then
+    echo "wm_class: the window's class is '$got', the desktop entry's StartupWMClass '$want'" >&2
+    exit 1
+fi
+echo "wm_class: the window's class is $got, as StartupWMClass says"
