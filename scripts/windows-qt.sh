@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a static Qt for 64-bit Windows from Debian's qt6-base source with
 # MinGW-w64, once, into a cache outside the work tree, and prints its prefix.
+# Beside Qt the prefix holds, in share/vornik, Qt's source as built, its
+# options and the record of its third-party parts, for the notices and the
+# source archive that go with the program.
 # The cache is keyed by the source version, these options, the toolchain file
 # and the compiler, so a change to any of them builds a fresh Qt beside the
 # old one. The build happens in a scratch folder, and a stamp marks the prefix
@@ -13,9 +18,14 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
 
 # Only what the program and its tests use: Core, Gui, Widgets, Test and the
-# windows platform plugin with its default style. Everything else is off,
-# which also keeps the build under half an hour on two cores. Without OpenGL,
-# dynamic OpenGL must be off too, or the windows plugin does not compile.
+# windows platform plugin with its Vista style, optimized for size. Kept:
+# accessibility (UI Automation), input methods, high DPI, and what the style
+# uses without asking (text edits, input dialogs, item views, tab bars) or
+# Qt's widgets take in anyway (menus, tool and menu bars, scroll bars,
+# sliders). Without OpenGL, dynamic OpenGL must be off too, or the windows
+# plugin does not compile; without Direct2D, DirectWrite must be off, or the
+# plugin asks for a font database that is not built. Link-time optimization
+# does not work with Qt's -mbig-obj on MinGW.
 qt_options=(
     -DBUILD_SHARED_LIBS=OFF
     -DCMAKE_BUILD_TYPE=Release
@@ -24,6 +34,7 @@ qt_options=(
     -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DFEATURE_optimize_size=ON
     -DFEATURE_androiddeployqt=OFF
     -DFEATURE_concurrent=OFF
     -DFEATURE_dbus=OFF
@@ -40,6 +51,61 @@ qt_options=(
     -DFEATURE_vulkan=OFF
     -DFEATURE_xml=OFF
     -DFEATURE_zstd=OFF
+    -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite=OFF
+    -DFEATURE_directwrite3=OFF
+    -DFEATURE_imageformatplugin=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_ico=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_imageformat_jpeg=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_pdf=OFF
+    -DFEATURE_picture=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_filesystemmodel=OFF
+    -DFEATURE_undocommand=OFF
+    -DFEATURE_mimetype=OFF
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF
+    -DFEATURE_hijricalendar=OFF
+    -DFEATURE_process=OFF
+    -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_filesystemwatcher=OFF
+    -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_graphicseffect=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_filedialog=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_dockwidget=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_textbrowser=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_undoview=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_treewidget=OFF
+    -DFEATURE_listwidget=OFF
 )
 
 fail() {
@@ -48,10 +114,11 @@ fail() {
 }
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || fail "qt6-base-dev is not installed (the host tools must match the Windows Qt)"
+# This script is in the key too: the prefix holds what it puts there.
 key=$({
     echo "$version"
     printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain"
+    cat "$toolchain" "$0"
     x86_64-w64-mingw32-g++-posix --version | head -n 1
 } | sha256sum | cut -c1-12)
 prefix=$cache/qt-$version-mingw-static-$key
@@ -66,7 +133,7 @@ scratch=$cache/build-$key
 rm -rf "$scratch"
 mkdir -p "$scratch"
 log=$scratch/build.log
-echo "windows-qt: building static Qt $version for Windows into $prefix (about half an hour; log: $log)" >&2
+echo "windows-qt: building static Qt $version for Windows into $prefix (about 20 minutes on 2 cores; log: $log)" >&2
 
 # The Debian source, with Debian's patches (security fixes among them)
 # applied. apt-get source needs a deb-src line; windows.sh adds one.
@@ -85,6 +152,20 @@ cmake --install "$scratch/build" >>"$log" 2>&1 || {
     rm -rf "$prefix"
     fail "installing Qt failed; see $log"
 }
+# What whoever passes the program on must pass on with it: Qt's source
+# exactly as built and the options it was built with, and which of Qt's
+# third-party parts went into which library, with their licences.
+shipped=$prefix/share/vornik
+mkdir -p "$shipped"
+{
+    printf '# Qt %s for Windows, as built for Vornik: cmake -S SOURCE -B BUILD -G Ninja\n' "$version"
+    printf '#   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_INSTALL_PREFIX=PREFIX, then:\n'
+    printf '%s\n' "${qt_options[@]}"
+} >"$shipped/qt-configure-options.txt"
+python3 scripts/third-party-notices.py record "$source_dir" "$scratch/build" "$shipped/attribution" >>"$log" 2>&1 ||
+    fail "recording Qt's third-party parts failed; see $log"
+tar -C "$(dirname "$source_dir")" -cf - "$(basename "$source_dir")" | xz -T0 -6 >"$shipped/qt6-base-$version-source.tar.xz" ||
+    fail "packing Qt's source failed"
 touch "$stamp"
 rm -rf "$scratch"
 echo "$prefix"
