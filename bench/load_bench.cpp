@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Calculate command end to end on a fake window, and the two number
 // conversions side by side with the C library calls they stand in for.
 #include "fake_view.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of vornik against a bare Qt window with the same twenty controls:
 # time from exec to the window mapped on an X display, and peak memory, in one
 # run on a private Xvfb display. With --windows, the Windows builds of both

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts programs on an X display and measures, per run, the time from exec
 // to the first top-level window being mapped, and the peak resident memory
 // (VmHWM) once the window is up. Runs alternate between the programs so that

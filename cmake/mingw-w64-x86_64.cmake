@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (the posix thread
 # model, which C++ threads and Qt need). Used for the static Qt and for the
 # program alike, so both come from one compiler.

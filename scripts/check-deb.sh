@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package that cpack made in the given build folder: the
-# files a desktop needs are inside, and the dependencies name the Qt
-# libraries the program links as well as what Qt loads at run time.
+# files a desktop needs are inside, the dependencies name the Qt libraries
+# the program links as well as what Qt loads at run time, lintian finds no
+# error, no warning and no missing hardening, and both manual pages open
+# with man.
 set -euo pipefail
 build=${1:?usage: check-deb.sh BUILD_DIR}
 shopt -s nullglob
@@ -19,7 +23,11 @@ status=0
 for file in ./usr/bin/vornik \
     ./usr/share/applications/org.vornik.Vornik.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.vornik.Vornik.svg \
-    ./usr/share/metainfo/org.vornik.Vornik.metainfo.xml; do
+    ./usr/share/metainfo/org.vornik.Vornik.metainfo.xml \
+    ./usr/share/doc/vornik/copyright \
+    ./usr/share/doc/vornik/changelog.gz \
+    ./usr/share/man/man1/vornik.1.gz \
+    ./usr/share/man/zh_CN/man1/vornik.1.gz; do
     if ! grep -q " $file\$" <<<"$contents"; then
         echo "check-deb: $file is missing from $deb" >&2
         status=1
@@ -32,7 +40,30 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
         status=1
     fi
 done
+# Errors and warnings, and of the informational tags those that say a
+# hardening flag or a stripped section is missing.
+tags=$(lintian --allow-root --info "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if grep -E '^(E|W): |hardening-no-|binary-has-unneeded-section' <<<"$tags" >&2; then
+    echo "check-deb: lintian rejects $deb (above)" >&2
+    status=1
+fi
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for language in en zh_CN; do
+    page=$(LC_ALL=C.UTF-8 MANPATH=$unpacked/usr/share/man man -L "$language" -P cat vornik 2>&1 || true)
+    case $language in
+    en) want='vornik - electrical load calculator' ;;
+    zh_CN) want='vornik - 电气负荷计算' ;;
+    esac
+    if ! grep -qF "$want" <<<"$page"; then
+        echo "check-deb: man -L $language vornik does not show its page: ${page:0:200}" >&2
+        status=1
+    fi
+done
+
 if [ $status -eq 0 ]; then
-    echo "check-deb: $(basename "$deb") holds the program, menu entry, icon and metainfo; Depends: $depends"
+    echo "check-deb: $(basename "$deb") holds the program, menu entry, icon, metainfo, copyright, changelog and manual pages; lintian accepts it; Depends: $depends"
 fi
 exit $status

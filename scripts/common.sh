@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2034
 # Sourced by the scripts: installs what the project needs from Debian's
 # packages when it is missing, as root or through sudo, and builds by the
@@ -5,7 +7,7 @@
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-wqy-microhei)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
-    fonts-noto-cjk xvfb weston qt6-wayland shellcheck)
+    fonts-noto-cjk xvfb x11-utils weston qt6-wayland shellcheck lintian man-db reuse)
 
 ensure_packages() {
     local missing=()

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every test on Linux, in the builds named in CMakePresets.json:
 #  release   the optimized program: core and window tests (offscreen at
 #            three scales and a larger font, on Wayland in a private weston,
 #            without a Chinese font or Qt's translations), the program's
 #            start-up messages, the README's commands, desktop entry and
-#            metainfo validation, then the Debian package's contents;
+#            metainfo validation, the licence information of every file,
+#            then the Debian package (contents, lintian, manual pages);
+#  app       what a packager builds, without GoogleTest or Google Benchmark;
 #  sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #  clang     the core's tests built by clang, whose optimizer moves
 #            arithmetic across the floating-point status tests when allowed;
@@ -22,6 +26,13 @@ ctest --preset release -j "$jobs"
 rm -f build/release/vornik_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 scripts/check-deb.sh build/release
+
+# What a packager builds: no tests and no benchmarks, with GoogleTest and
+# Google Benchmark treated as absent. It must build and install.
+build_preset app
+rm -rf build/app/staging
+DESTDIR=$PWD/build/app/staging cmake --install build/app >/dev/null
+echo "app: built and installed without GoogleTest and Google Benchmark"
 
 build_preset sanitize
 ctest --preset sanitize -j "$jobs"

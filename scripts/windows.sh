@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program for 64-bit Windows, built and tested on this Debian machine:
 # installs the Debian packages it needs, builds a static Qt from Debian's
 # source once (cached, see windows-qt.sh), cross-builds the program and its
 # tests with MinGW-w64 (the "windows" preset), runs the tests under wine on a
 # private virtual display, makes the installer, installs and uninstalls it
-# silently under wine, and then writes build/windows/: vornik.exe and
-# vornik-<version>-win64-setup.exe. A failure ends it with one line naming
-# what failed, and build/windows/ is only written once everything passed.
+# silently under wine, and then writes build/windows/: vornik.exe,
+# vornik-<version>-win64-setup.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt and
+# vornik-<version>-source.tar.xz, the source that goes with them. A failure
+# ends it with one line naming what failed, and build/windows/ is only
+# written once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
-    googletest wine wine64 xvfb x11-utils nsis librsvg2-bin icoutils fonts-wqy-microhei fonts-noto-cjk)
+    googletest wine wine64 xvfb x11-utils nsis librsvg2-bin icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git)
 
 fail() {
     echo "windows.sh: $*" >&2
@@ -38,6 +42,11 @@ fi
 VORNIK_WINDOWS_QT=$(scripts/windows-qt.sh) || exit 1
 export VORNIK_WINDOWS_QT
 
+# A build folder configured against another Qt (one of other options) is
+# configured afresh; its wine prefix stays.
+if [ -f build/win64/CMakeCache.txt ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_WINDOWS_QT/" build/win64/CMakeCache.txt; then
+    rm -rf build/win64/CMakeCache.txt build/win64/CMakeFiles
+fi
 build_preset windows || fail "cross-building the program failed"
 
 # Wine in a prefix of its own, on a private X display; its server stays up
@@ -63,7 +72,9 @@ ctest --preset windows -j "$(nproc)" || fail "the Windows tests failed under win
 scripts/check-windows.sh build/win64 || fail "the Windows program or its installer is not as it should be"
 
 mkdir -p build/windows.partial
-cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/windows.partial/
+cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/win64/LICENSE.txt \
+    build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
 x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
+scripts/windows-source.sh "$VORNIK_WINDOWS_QT" build/windows.partial || fail "packing the source archive failed"
 mv build/windows.partial build/windows
 ls -l build/windows

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program and checks how it ends: the exit code (or "running" for a
 # program that must still run after a few seconds) and exactly one line on
 # stderr matching a pattern.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every command of this repository that the README's code blocks start must
 # be there and executable, or the README's own instructions fail with
 # "Permission denied" on a fresh clone.

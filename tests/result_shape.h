@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape of every finite result text: -?(0|[1-9][0-9]*)\.[0-9]{3}, never -0.000.
 #pragma once
 

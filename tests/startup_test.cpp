@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on a desktop that lacks pieces: no font with Chinese glyphs
 // and no Qt translations. CTest runs it with a font configuration that holds
 // no Chinese font, and its built-in qt.conf points Qt's translations at an

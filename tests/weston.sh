@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts or stops a private Wayland compositor for the window tests:
 # Debian's weston, nested in a private Xvfb display. Weston's headless
 # backend has no seat, so no window there ever gets the keyboard focus; the
