@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#if VORNIK_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -147,10 +151,41 @@ QString chooseCaptionFamily(const QStringList& preferred, const QStringList& ins
     return {};
 }
 
+// The installed family the font is drawn with, found without loading the
+// font (QFontInfo would load it: 0.3 MB for a font the program may not
+// use). A desktop font is often an alias such as "Sans Serif", which on
+// Linux fontconfig resolves, as Qt itself does; Windows names real families.
+QString drawnFamily(const QFont& font) {
+    const QString requested = font.families().value(0, font.family());
+    const QStringList installed = QFontDatabase::families();
+#if VORNIK_FONTCONFIG
+    // Qt lists the aliases among the families too, so fontconfig decides
+    // every name: a real family comes back first, an alias as the family
+    // the desktop's configuration prefers for it.
+    QString resolved;
+    if (FcPattern* pattern = FcPatternCreate()) {
+        const QByteArray name = requested.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcChar8* family = nullptr;
+        for (int i = 0; resolved.isEmpty() && FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+            const QString candidate = QString::fromUtf8(reinterpret_cast<const char*>(family));
+            if (installed.contains(candidate, Qt::CaseInsensitive)) {
+                resolved = candidate;
+            }
+        }
+        FcPatternDestroy(pattern);
+    }
+    return resolved;
+#else
+    return installed.contains(requested, Qt::CaseInsensitive) ? requested : QFontInfo(font).family();
+#endif
+}
+
 bool useCaptionFont() {
     // A desktop font that draws Chinese itself is the user's choice: keep it.
-    if (QFontDatabase::writingSystems(QFontInfo(QApplication::font()).family())
-            .contains(QFontDatabase::SimplifiedChinese)) {
+    if (QFontDatabase::writingSystems(drawnFamily(QApplication::font())).contains(QFontDatabase::SimplifiedChinese)) {
         return true;
     }
     const QString family = chooseCaptionFamily(preferredCaptionFamilies(kThisFontPlatform),
