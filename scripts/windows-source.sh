@@ -39,10 +39,13 @@ qt_archive=$(basename "${qt_sources[0]}")
 cat >"$scratch/$name/REBUILD.txt" <<TEXT
 Vornik $version for Windows: the source of vornik.exe
 
-vornik/                  the program's source, commit $commit$changes
-$qt_archive              Qt's source as built: Debian's qt6-base source with
-                         Debian's patches applied
-qt-configure-options.txt the options Qt was built with
+vornik/
+    the program's source, commit $commit$changes
+$qt_archive
+    Qt's source as built: Debian's qt6-base source with Debian's patches
+    applied
+qt-configure-options.txt
+    the options Qt was built with
 
 Rebuild on Debian 12 (amd64), as the program was built:
 
