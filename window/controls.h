@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 class QFont;
 class QSize;
@@ -59,16 +60,6 @@ inline constexpr Control kControls[] = {
 
 inline constexpr std::size_t kControlCount = std::size(kControls);
 
-namespace detail {
-constexpr bool sameText(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-}  // namespace detail
-
 // The window orders its tab chain by indexing an array with the tab index
 // and gives each label its box: every tab index from 0 to the number of
 // controls less one must be there once, every name once, and every label
@@ -81,11 +72,11 @@ constexpr bool isValidControlTable(std::span<const Control> controls) {
         }
         bool namedBox = c.kind != ControlKind::Label;
         for (std::size_t j = 0; j < controls.size(); ++j) {
-            if (j != i && (controls[j].tabIndex == c.tabIndex || detail::sameText(controls[j].name, c.name))) {
+            if (j != i && (controls[j].tabIndex == c.tabIndex || std::string_view(controls[j].name) == c.name)) {
                 return false;
             }
             if (c.kind == ControlKind::Label && c.names != nullptr && controls[j].kind == ControlKind::Text &&
-                detail::sameText(controls[j].name, c.names)) {
+                std::string_view(controls[j].name) == c.names) {
                 namedBox = true;
             }
         }

@@ -54,10 +54,9 @@ MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent)
     // The places grow with the font this window really uses: the desktop's
     // size in the caption family.
     const double scale = fontScale(font());
-    formSize_ = clientSize(scale);
     // Where a compositor maximises the window anyway, the form stays whole
     // in the middle of it (resizeEvent).
-    setFixedSize(formSize_);
+    setFixedSize(clientSize(scale));
 
     controls_ = createControls(this, scale);
     std::array<QWidget*, kControlCount> byTabIndex{};
@@ -105,8 +104,10 @@ MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent)
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QPoint offset(std::max(0, (width() - formSize_.width()) / 2),
-                        std::max(0, (height() - formSize_.height()) / 2));
+    // The widget keeps its fixed size as its limits, whatever size the
+    // platform window takes.
+    const QSize form = minimumSize();
+    const QPoint offset(std::max(0, (width() - form.width()) / 2), std::max(0, (height() - form.height()) / 2));
     for (QWidget* control : controls_) {
         control->move(control->pos() - formOffset_ + offset);
     }

@@ -10,7 +10,6 @@
 #include "load.h"
 
 #include <QPoint>
-#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -50,7 +49,6 @@ private:
     void calculate();
 
     LoadRecord record_;
-    QSize formSize_;
     QPoint formOffset_;  // of the form in a window larger than it (maximised)
     std::array<QWidget*, kControlCount> controls_{};
     std::array<QLineEdit*, 8> texts_{};

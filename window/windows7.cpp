@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace vornik::windows7 {
 
@@ -304,11 +305,12 @@ using DxgiFactoryFunction = HRESULT(WINAPI*)(UINT, REFIID, void**);
 // calls through the slot where it declares the function dllimport, and
 // through the stub elsewhere.
 using namespace vornik::windows7;
-#define VORNIK_SLOT(index, type, name, fallback)                                   \
-    extern type slot_##name __asm__("__imp_" #name);                                \
-    type slot_##name = &FirstCall<index, type>::call<&slot_##name, &fallback>;      \
-    extern "C" __attribute__((naked)) void stub_##name() __asm__(#name);            \
-    void stub_##name() { __asm__("jmp *__imp_" #name "(%rip)"); }
+#define VORNIK_SLOT(index, type, function, fallback)                               \
+    static_assert(std::string_view(kImports[index].name) == #function);             \
+    extern type slot_##function __asm__("__imp_" #function);                        \
+    type slot_##function = &FirstCall<index, type>::call<&slot_##function, &fallback>; \
+    extern "C" __attribute__((naked)) void stub_##function() __asm__(#function);    \
+    void stub_##function() { __asm__("jmp *__imp_" #function "(%rip)"); }
 VORNIK_SLOT(0, WaitOnAddressFunction, WaitOnAddress, waitOnAddressFallback)
 VORNIK_SLOT(1, WakeFunction, WakeByAddressSingle, wakeByAddressSingleFallback)
 VORNIK_SLOT(2, WakeFunction, WakeByAddressAll, wakeByAddressAllFallback)
