@@ -3,12 +3,19 @@
 #include "load.h"
 #include "numbertext.h"
 
+#include <string>
+
 namespace vornik {
 
 namespace {
 
-float readInput(const LoadView& view, InputBox box) {
-    return static_cast<float>(parseNumberText(view.inputText(box)));
+// Narrowed to the nearest float, as the record holds it; a text read only in
+// part is shown as such, with the number the calculation goes on with.
+float readInput(LoadView& view, InputBox box) {
+    const NumberRead read = readNumber(view.inputText(box));
+    const auto value = static_cast<float>(read.value);
+    view.setReadInPart(box, read.partial ? plainDecimal(value) : std::string());
+    return value;
 }
 
 // The upper test fails only above 1, so a demand or simultaneity factor of
@@ -60,6 +67,7 @@ void runCalculation(LoadView& view) {
     view.setOutputText(OutputBox::Text6, formatResult(record.current));
     view.setOutputText(OutputBox::Text7, formatResult(record.reactivePower));
     view.setOutputText(OutputBox::Text8, formatResult(record.apparentPower));
+    view.outputsWritten();
 }
 
 }  // namespace vornik

@@ -63,6 +63,13 @@ public:
     // Gives the box the focus with its text selected, so that what the user
     // types next replaces it.
     virtual void selectInput(InputBox box) = 0;
+    // Once the four inputs are read, for each box: the number read, as a
+    // plain decimal, where the box was read only in part (its text goes on
+    // with more digits, as in 0.850.9); empty where it was read whole.
+    virtual void setReadInPart(InputBox box, std::string_view numberRead) = 0;
+    // The four outputs now hold the results of the inputs and the supply as
+    // they are at this moment.
+    virtual void outputsWritten() = 0;
     virtual LoadRecord& record() = 0;
 };
 
@@ -71,11 +78,13 @@ inline constexpr std::string_view kPowerFactorMessage = "功率因数必须(0<co
 inline constexpr std::string_view kDemandFactorMessage = "需用系数必须(0<kx<1)";
 inline constexpr std::string_view kSimultaneityFactorMessage = "同时系数必须(0<kt<1)";
 
-// Reads the four inputs into the view's record, tests the power, demand and
-// simultaneity factors in that order (the first one out of range is shown,
-// its box is handed back to the user with its text selected, and the command
-// ends), computes for the selected supply and writes Text5 to Text8. An ArithmeticFault from computeLoad passes through untouched, before
-// any output box is written.
+// Reads the four inputs into the view's record and tells the view which were
+// read only in part, tests the power, demand and simultaneity factors in that
+// order (the first one out of range is shown, its box is handed back to the
+// user with its text selected, and the command ends), computes for the
+// selected supply, writes Text5 to Text8 and tells the view they are written.
+// An ArithmeticFault from computeLoad passes through untouched, before any
+// output box is written.
 void runCalculation(LoadView& view);
 
 }  // namespace vornik

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -17,55 +19,128 @@ namespace vornik {
 namespace {
 
 // One character of the input as the number reader sees it: its ASCII twin
-// (0 for anything else) and its length in bytes.
+// (0 for anything else), whether it is a numeral of any script, and its
+// length in bytes.
 struct Unit {
     char ascii = 0;
+    bool numeral = false;
     std::size_t size = 0;
 };
 
-// Chinese input methods type the full-width forms U+FF01..U+FF5E, which are
-// ASCII 0x21..0x7E shifted by 0xFEE0, and the ideographic space U+3000. In
-// full-width mode the point key types the ideographic full stop U+3002 (or
-// its half-width form U+FF61), so those are points too: read as the end of
-// the number, 250。5 would silently become 250. Word processors and PDFs
-// write the minus as U+2212 MINUS SIGN. Everything else, invalid UTF-8
-// included, is a character that ends a number.
+// The characters that may stand in a number, each with its ASCII twin; a
+// range maps in order onto the ASCII from its twin on. Chinese input methods
+// type the full-width forms and the ideographic space, and in full-width mode
+// the point key types the ideographic full stop (read as the end of the
+// number, 250。5 would silently become 250). Documents group digits with
+// (no-break, thin) blanks and set the minus as U+2212, an en dash or a small
+// hyphen-minus. The Chinese numerals end a number like any letter, but they
+// are digits to the user: a text that goes on with one was read in part.
+struct Twin {
+    char32_t first;
+    char32_t last;
+    char ascii;
+};
+constexpr char kNumeral = 1;  // ends a number, yet counts as a digit left over
+constexpr Twin kTwins[] = {
+    {U'\t', U'\t', '\t'},
+    {U' ', U'~', ' '},                 // ASCII itself
+    {U'\u00A0', U'\u00A0', ' '},       // NO-BREAK SPACE
+    {U'\u2009', U'\u2009', ' '},       // THIN SPACE
+    {U'\u2013', U'\u2013', '-'},       // EN DASH
+    {U'\u202F', U'\u202F', ' '},       // NARROW NO-BREAK SPACE
+    {U'\u2212', U'\u2212', '-'},       // MINUS SIGN
+    {U'\u3000', U'\u3000', ' '},       // IDEOGRAPHIC SPACE
+    {U'\u3002', U'\u3002', '.'},       // IDEOGRAPHIC FULL STOP
+    {U'\u3007', U'\u3007', kNumeral},  // 〇
+    {U'\u4E00', U'\u4E00', kNumeral},  // 一
+    {U'\u4E03', U'\u4E03', kNumeral},  // 七
+    {U'\u4E09', U'\u4E09', kNumeral},  // 三
+    {U'\u4E5D', U'\u4E5D', kNumeral},  // 九
+    {U'\u4E8C', U'\u4E8C', kNumeral},  // 二
+    {U'\u4E94', U'\u4E94', kNumeral},  // 五
+    {U'\u516B', U'\u516B', kNumeral},  // 八
+    {U'\u516D', U'\u516D', kNumeral},  // 六
+    {U'\u56DB', U'\u56DB', kNumeral},  // 四
+    {U'\uFE63', U'\uFE63', '-'},       // SMALL HYPHEN-MINUS
+    {U'\uFF01', U'\uFF5E', '!'},       // FULLWIDTH forms of ! to ~
+    {U'\uFF61', U'\uFF61', '.'},       // HALFWIDTH IDEOGRAPHIC FULL STOP
+};
+
+constexpr bool sortedWithoutOverlap(std::span<const Twin> twins) {
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        if (twins[i].first > twins[i].last || (i > 0 && twins[i - 1].last >= twins[i].first)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(sortedWithoutOverlap(kTwins));
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The character at pos, decoded once. Invalid UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate) is one byte that ends a
+// number.
 Unit unitAt(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const std::size_t left = text.size() - pos;
     if (left == 0) {
         return {};
     }
-    if (byte(0) < 0x80) {
-        return {static_cast<char>(byte(0)), 1};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const unsigned lead = byte(0);
+    std::size_t size = 1;
+    char32_t codePoint = lead;
+    char32_t smallest = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        codePoint = lead & 0x07u;
+        smallest = 0x10000;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        codePoint = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+        codePoint = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if (lead >= 0x80) {
+        return {0, false, 1};
     }
-    if (left >= 3 && byte(0) == 0xE3 && byte(1) == 0x80 && (byte(2) == 0x80 || byte(2) == 0x82)) {
-        return {byte(2) == 0x80 ? ' ' : '.', 3};
+    if (size > left) {
+        return {0, false, 1};
     }
-    if (left >= 3 && byte(0) == 0xEF && byte(1) == 0xBD && byte(2) == 0xA1) {
-        return {'.', 3};
-    }
-    if (left >= 3 && byte(0) == 0xE2 && byte(1) == 0x88 && byte(2) == 0x92) {
-        return {'-', 3};
-    }
-    if (left >= 3 && byte(0) == 0xEF && (byte(1) == 0xBC || byte(1) == 0xBD) && byte(2) >= 0x80 &&
-        byte(2) <= 0xBF) {
-        const unsigned codePoint = 0xF000u | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        if (codePoint >= 0xFF01 && codePoint <= 0xFF5E) {
-            return {static_cast<char>(codePoint - 0xFEE0), 3};
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) {
+            return {0, false, 1};
         }
+        codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
     }
-    return {0, 1};
+    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return {0, false, 1};
+    }
+    const auto twin = std::upper_bound(std::begin(kTwins), std::end(kTwins), codePoint,
+                                       [](char32_t c, const Twin& t) { return c < t.first; });
+    if (twin == std::begin(kTwins) || codePoint > std::prev(twin)->last) {
+        return {0, false, size};
+    }
+    const Twin& found = *std::prev(twin);
+    if (found.ascii == kNumeral) {
+        return {0, true, size};
+    }
+    const char ascii = static_cast<char>(found.ascii + static_cast<char>(codePoint - found.first));
+    return {ascii, isDigit(ascii), size};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' '; }
 
-// Spreadsheets and Chinese documents write 1,500 (or 1，500): read as 1, every
-// result would be 1500 times too small. A separator groups thousands only
-// where it cannot mean anything else: after one to three integer digits that
-// do not start with 0, and followed by exactly three digits each time.
-// Anywhere else it ends the number, like any other character, so 1,5 and
-// 1234,567 still read as 1 and 1234 rather than as a guess.
+// Spreadsheets and Chinese documents write 1,500 (or 1，500, or 1 500 with
+// a blank of some width, as GB 3101 and ISO 80000 group digits): read as 1,
+// every result would be 1500 times too small. A separator groups thousands
+// only where it cannot mean anything else: after one to three integer digits
+// that do not start with 0, followed by exactly three digits each time, and
+// of one kind (commas or blanks) throughout the number. Anywhere else it ends
+// the number, like any other character, so 1,5 and 1234 567 still read as 1
+// and 1234 rather than as a guess.
 bool startsThreeDigitGroup(std::string_view text, std::size_t pos) {
     for (int i = 0; i < 3; ++i) {
         const Unit unit = unitAt(text, pos);
@@ -75,6 +150,20 @@ bool startsThreeDigitGroup(std::string_view text, std::size_t pos) {
         pos += unit.size;
     }
     return !isDigit(unitAt(text, pos).ascii);
+}
+
+// Whether a digit of any kind (ASCII, full-width, a Chinese numeral) stands
+// anywhere from pos on: what is left after the number read then held more of
+// the number, as in 0.850.9, 1o00 or 1二 (an input method's 1e3).
+bool hasNumeralFrom(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        const Unit unit = unitAt(text, pos);
+        if (unit.numeral) {
+            return true;
+        }
+        pos += unit.size;
+    }
+    return false;
 }
 
 // The accepted number, already in ASCII: what std::from_chars reads.
@@ -116,12 +205,36 @@ void addDigit(std::int64_t& value, char digit) {
     value = std::min(kCeiling, value * 10 + (digit - '0'));
 }
 
+// The shortest decimal digits that read back as the magnitude of a finite
+// float, and the decimal exponent of the first: 427.80746 is 42780746 and 2.
+struct Shortest {
+    std::array<char, 16> digits{};
+    std::size_t count = 0;
+    int exponent = 0;
+};
+
+Shortest shortestDigits(float value) {
+    std::array<char, 32> scientific{};
+    const auto written = std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::fabs(value),
+                                       std::chars_format::scientific);
+    const char* const end = written.ptr;
+    const char* const e = std::find(static_cast<const char*>(scientific.data()), end, 'e');
+    Shortest shortest;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, shortest.exponent);
+    for (const char* c = scientific.data(); c != e; ++c) {
+        if (*c != '.') {
+            shortest.digits[shortest.count++] = *c;
+        }
+    }
+    return shortest;
+}
+
 }  // namespace
 
-double parseNumberText(std::string_view text) {
+NumberRead readNumber(std::string_view text) {
     std::size_t pos = 0;
     Unit unit = unitAt(text, pos);
-    while (unit.ascii == ' ' || unit.ascii == '\t') {
+    while (isBlank(unit.ascii) || unit.ascii == '\t') {
         pos += unit.size;
         unit = unitAt(text, pos);
     }
@@ -145,12 +258,13 @@ double parseNumberText(std::string_view text) {
     bool afterPoint = false;
     std::size_t integerDigits = 0;
     char firstDigit = 0;
-    bool grouped = false;
+    char separator = 0;  // the kind that groups this number's thousands, once one has
     for (;; pos += unit.size, unit = unitAt(text, pos)) {
-        if (unit.ascii == ',' && !afterPoint &&
-            (grouped || (integerDigits >= 1 && integerDigits <= 3 && firstDigit != '0')) &&
+        const char kind = isBlank(unit.ascii) ? ' ' : unit.ascii;
+        if ((kind == ',' || kind == ' ') && !afterPoint && (separator == 0 || separator == kind) &&
+            (separator != 0 || (integerDigits >= 1 && integerDigits <= 3 && firstDigit != '0')) &&
             startsThreeDigitGroup(text, pos + unit.size)) {
-            grouped = true;
+            separator = kind;
             continue;  // a separator is no part of the number read
         }
         if (isDigit(unit.ascii)) {
@@ -175,12 +289,14 @@ double parseNumberText(std::string_view text) {
         }
         number.push(unit.ascii);
     }
+    NumberRead read;
     if (!anyDigit) {
-        return 0.0;
+        // Nothing read: a sign or a point alone is no number either.
+        read.end = 0;
+        read.partial = hasNumeralFrom(text, 0);
+        return read;
     }
-    if (!significant) {
-        return negative ? -0.0 : 0.0;
-    }
+    read.end = pos;
     if (unit.ascii == 'e' || unit.ascii == 'E') {
         const std::size_t mantissaSize = number.size();
         number.push('e');
@@ -202,20 +318,50 @@ double parseNumberText(std::string_view text) {
         }
         if (exponentDigit) {
             leadingExponent += negativeExponent ? -exponent : exponent;
+            read.end = at;
         } else {
             number.truncate(mantissaSize);  // "1e" and "1e+" read as 1
         }
     }
+    read.partial = hasNumeralFrom(text, read.end);
+    if (!significant) {
+        read.value = negative ? -0.0 : 0.0;
+        return read;
+    }
 
-    double value = 0.0;
     const char* first = number.data();
-    const auto [end, error] = std::from_chars(first, first + number.size(), value);
-    (void)end;
+    const auto [last, error] = std::from_chars(first, first + number.size(), read.value);
+    (void)last;
     if (error == std::errc::result_out_of_range) {
         const double magnitude = leadingExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        return negative ? -magnitude : magnitude;
+        read.value = negative ? -magnitude : magnitude;
     }
-    return value;
+    return read;
+}
+
+double parseNumberText(std::string_view text) { return readNumber(text).value; }
+
+std::string plainDecimal(float value) {
+    if (std::isinf(value)) {
+        return value < 0.0f ? "-∞" : "∞";
+    }
+    if (value == 0.0f) {
+        return "0";  // -0 too: a sign on nothing says nothing
+    }
+    // The shortest digits, with the point where their exponent puts it.
+    const auto [digits, count, exponent] = shortestDigits(value);
+    const std::string_view shown(digits.data(), count);
+    const int integerDigits = exponent + 1;
+    std::string text = value < 0.0f ? "-" : "";
+    if (integerDigits <= 0) {
+        text.append("0.").append(static_cast<std::size_t>(-integerDigits), '0').append(shown);
+    } else if (static_cast<std::size_t>(integerDigits) >= count) {
+        text.append(shown).append(static_cast<std::size_t>(integerDigits) - count, '0');
+    } else {
+        const auto point = static_cast<std::size_t>(integerDigits);
+        text.append(shown.substr(0, point)).append(".").append(shown.substr(point));
+    }
+    return text;
 }
 
 TextSpan numberSpanAround(std::string_view text, std::size_t position) {
@@ -275,21 +421,7 @@ std::string formatResult(float value) {
         return value < 0.0f ? "-∞" : "∞";
     }
 
-    // The shortest round-trip digits d.ddd and their decimal exponent.
-    std::array<char, 32> shortest{};
-    const auto written = std::to_chars(shortest.data(), shortest.data() + shortest.size(),
-                                       std::fabs(value), std::chars_format::scientific);
-    const char* const end = written.ptr;
-    const char* const e = std::find(static_cast<const char*>(shortest.data()), end, 'e');
-    int exponent = 0;
-    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
-    std::array<char, 16> digits{};
-    std::size_t digitCount = 0;
-    for (const char* c = shortest.data(); c != e; ++c) {
-        if (*c != '.') {
-            digits[digitCount++] = *c;
-        }
-    }
+    const auto [digits, digitCount, exponent] = shortestDigits(value);
 
     // The value in thousandths, |value| * 1000 rounded half away from zero,
     // as decimal digits: the digits down to the third decimal, then one more

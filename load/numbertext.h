@@ -10,18 +10,36 @@
 
 namespace vornik {
 
-// Reads a decimal number from the start of a UTF-8 text: leading blanks
-// (space, tab, U+3000), an optional sign, digits with at most one point, an
-// optional exponent. Full-width digits, point, signs and e/E read as their
-// ASCII twins, the ideographic full stops 。 and ｡ as the point and U+2212 as
-// the minus. In the integer part, ',' and '，' group thousands where the
-// digits before the first one are 1 to 3 and do not start with 0, and each is
-// followed by exactly three digits and then a character that is no digit
-// (1,500 and 12,345,678.9); any other separator ends the number. Reading stops
-// at the first character that cannot continue the number. Text that does not
-// start with a number gives 0; a number beyond the double range gives an
-// infinity of its sign, one too small a zero.
+// What was read from the start of a UTF-8 text: a decimal number after
+// leading blanks (space, tab, U+00A0, U+2009, U+202F, U+3000), an optional
+// sign, digits with at most one point, an optional exponent. Full-width
+// digits, point, signs and e/E read as their ASCII twins, the ideographic
+// full stops 。 and ｡ as the point, and U+2212, U+2013 and U+FE63 as the
+// minus. In the integer part, commas (',' '，') or single blanks group
+// thousands where the digits before the first one are 1 to 3 and do not start
+// with 0, and each is followed by exactly three digits and then a character
+// that is no digit (1,500, 12 345 678.9); the first separator decides the kind
+// and any other separator ends the number. Reading stops at the first
+// character that cannot continue the number. Text that does not start with a
+// number gives 0; a number beyond the double range gives an infinity of its
+// sign, one too small a zero.
+struct NumberRead {
+    double value = 0.0;
+    std::size_t end = 0;   // bytes up to the end of the number; 0 when none was read
+    // The text goes on after the number with a digit somewhere (ASCII,
+    // full-width or a Chinese numeral), so more of it was meant to be the
+    // number: 0.850.9, 1o00, 1二. A unit or words after it are no such rest.
+    bool partial = false;
+};
+NumberRead readNumber(std::string_view text);
+
+// The value of readNumber.
 double parseNumberText(std::string_view text);
+
+// A single-precision value as a plain decimal: the shortest digits that read
+// back as it, without exponent or grouping (0.85, 1, 100000000000000000000),
+// infinities as ∞ and -∞. How a number read is shown to the user.
+std::string plainDecimal(float value);
 
 // Bytes [begin, end) of a UTF-8 text.
 struct TextSpan {

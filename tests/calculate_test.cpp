@@ -44,6 +44,10 @@ const CalculationCase kCalculationCases[] = {
      {"1200.000", "6417.112", "743.693", "1411.765"}},
     {"pasted minus sign and full-width separator, three-phase", {"\u2212" "1\uFF0C" "500", "0.8", "0.85", "1"}, true,
      {"-1200.000", "2145.017", "-743.693", "1411.765"}},
+    {"capacity grouped by a no-break space", {"1\u00A0" "500", "0.8", "0.85", "1"}, false,
+     {"1200.000", "6417.112", "743.693", "1411.765"}},
+    {"en dash as the minus, three-phase", {"\u2013" "100", "0.8", "0.85", "1"}, true,
+     {"-80.000", "143.001", "-49.580", "94.118"}},
     {"infinite capacity gives infinite results", {"1e39", "0.8", "0.85", "1"}, false, {"∞", "∞", "∞", "∞"}},
     {"1e38 three-phase stays in range", {"1e38", "0.8", "0.85", "1"}, true,
      {"80000000000000000000000000000000000000.000", "143001160000000000000000000000000000000.000",
@@ -62,6 +66,8 @@ TEST(RunCalculation, WritesTheFourResults) {
         runCalculation(view);
         EXPECT_TRUE(view.messages.empty());
         EXPECT_EQ(view.outputs, c.outputs);
+        EXPECT_EQ(view.outputsWrittenCount, 1);
+        EXPECT_EQ(view.readInPart, (Texts{})) << "every box read whole";
         EXPECT_EQ(view.inputs, c.inputs) << "inputs are only read";
     }
 }
@@ -136,6 +142,7 @@ TEST(RunCalculation, ShowsOnlyTheFirstFailingFactor) {
         EXPECT_EQ(view.messages[0], c.message);
         EXPECT_EQ(view.selectedInputs, std::vector<InputBox>{c.box});
         EXPECT_EQ(view.outputs, outputsBefore);
+        EXPECT_EQ(view.outputsWrittenCount, 1) << "only by the first calculation";
 
         const LoadRecord& after = view.loadRecord;
         EXPECT_EQ(after.installedCapacity, static_cast<float>(parseNumberText(c.inputs[0])));
@@ -189,7 +196,40 @@ TEST(RunCalculation, FaultLeavesEveryOutputBox) {
             EXPECT_EQ(fault.checkpoint(), c.checkpoint);
         }
         EXPECT_EQ(view.outputs, (Texts{"1", "2", "3", "4"}));
+        EXPECT_EQ(view.outputsWrittenCount, 0);
         EXPECT_TRUE(view.messages.empty());
+    }
+}
+
+struct ReadInPartCase {
+    const char* name;
+    Texts inputs;
+    Texts readInPart;  // reported for each box: the number read, or empty
+    bool message;      // a factor is out of range all the same
+};
+
+// The calculation goes on with the number read, and the view learns which
+// boxes were read only in part and as what, with or without a message.
+const ReadInPartCase kReadInPartCases[] = {
+    {"all read whole", {"1 500 kW", "0.8", "0.85", "1"}, {}, false},
+    {"typed over a default", {"100", "0.8", "0.850.9", "1"}, {"", "", "0.85", ""}, false},
+    {"input method turned 1e3 into 1二", {"1\u4E8C", "0.8", "0.85", "1"}, {"1", "", "", ""}, false},
+    {"letter o for a zero", {"1o00", "0.8", "0.85", "1"}, {"1", "", "", ""}, false},
+    {"float of the number read", {"100", "0.1x2", "0.85", "1"}, {"", "0.1", "", ""}, false},
+    {"before a range message", {"100", "0.8", "1.5.5", "1e5,0"}, {"", "", "1.5", "100000"}, true},
+    {"nothing read, digits after", {"about 100", "0.8", "0.85", "1"}, {"0", "", "", ""}, false},
+};
+
+TEST(RunCalculation, ReportsInputsReadInPart) {
+    for (const ReadInPartCase& c : kReadInPartCases) {
+        SCOPED_TRACE(c.name);
+        FakeView view;
+        view.readInPart = {"stale", "stale", "stale", "stale"};
+        view.inputs = c.inputs;
+        runCalculation(view);
+        EXPECT_EQ(view.readInPart, c.readInPart);
+        EXPECT_EQ(view.messages.size(), c.message ? 1u : 0u);
+        EXPECT_EQ(view.outputsWrittenCount, c.message ? 0 : 1);
     }
 }
 
@@ -198,6 +238,7 @@ TEST(RunCalculation, NoOptionSelectedWritesNothing) {
     view.option1 = false;
     runCalculation(view);
     EXPECT_EQ(view.outputs, (Texts{"0", "0", "0", "0"}));
+    EXPECT_EQ(view.outputsWrittenCount, 0);
     EXPECT_TRUE(view.messages.empty());
 }
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A window without a toolkit: holds the texts of the eight boxes, the option
 // selection and the record, and remembers every message it was asked to show
-// and every box it was asked to hand back to the user.
+// and every box it was asked to hand back to the user, which boxes it was
+// told were read in part and how often the outputs were written.
 #pragma once
 
 #include "load.h"
@@ -23,6 +24,8 @@ public:
     bool option2 = false;
     std::vector<std::string> messages;
     std::vector<InputBox> selectedInputs;
+    std::array<std::string, 4> readInPart;  // the last report for each box
+    int outputsWrittenCount = 0;
     LoadRecord loadRecord;
 
     std::string inputText(InputBox box) const override {
@@ -36,6 +39,10 @@ public:
     }
     void showMessage(std::string_view message) override { messages.emplace_back(message); }
     void selectInput(InputBox box) override { selectedInputs.push_back(box); }
+    void setReadInPart(InputBox box, std::string_view numberRead) override {
+        readInPart[static_cast<std::size_t>(box) - 1] = std::string(numberRead);
+    }
+    void outputsWritten() override { ++outputsWrittenCount; }
     LoadRecord& record() override { return loadRecord; }
 
     void selectThreePhase() {

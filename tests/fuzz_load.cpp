@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target over the number texts and the Calculate command. It checks
 // properties, not only crashes:
-// - parseNumberText equals strtod of the prefix that the reading rules accept,
-//   with its thousands separators taken out, found here by a separate scan
-//   over a text first turned into ASCII;
+// - the number read equals strtod of the prefix that the reading rules
+//   accept, with its thousands separators taken out, ends where that prefix
+//   ends, and is read in part exactly when a digit of any kind follows, all
+//   found here by a separate scan over a text first turned into ASCII;
 // - formatResult gives -?digits.ddd (never -0.000) within half a thousandth of
 //   the value, or ∞ / -∞;
 // - runCalculation shows exactly the message of the first factor out of range
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,36 +35,61 @@ using namespace vornik;
     std::abort();
 }
 
-// Full-width ASCII forms and the ideographic space become their ASCII twins,
-// the ideographic full stops (U+3002, U+FF61) a point, the minus sign U+2212
-// a '-'; every other byte outside ASCII becomes 0x01, which no number
-// contains.
-std::string toAscii(std::string_view text) {
-    std::string out;
+// The text as ASCII, one character for each character of the text, with the
+// byte where each starts (and one past the end). Full-width ASCII forms and
+// the blanks U+00A0, U+2009, U+202F and U+3000 become their ASCII twins, the
+// ideographic full stops (U+3002, U+FF61) a point, the minus sign U+2212, the
+// en dash and U+FE63 a '-', the Chinese numerals 〇 to 九 0x02; every other
+// byte outside ASCII becomes 0x01, which no number contains.
+struct AsciiText {
+    std::string chars;
+    std::vector<std::size_t> offsets;
+};
+
+AsciiText toAscii(std::string_view text) {
+    static const struct {
+        const char* utf8;
+        char ascii;
+    } kSequences[] = {
+        {"\u00A0", ' '}, {"\u2009", ' '}, {"\u202F", ' '}, {"\u3000", ' '}, {"\u3002", '.'},
+        {"\uFF61", '.'}, {"\u2212", '-'}, {"\u2013", '-'}, {"\uFE63", '-'}, {"\u3007", '\x02'},
+        {"\u4E00", '\x02'}, {"\u4E8C", '\x02'}, {"\u4E09", '\x02'}, {"\u56DB", '\x02'}, {"\u4E94", '\x02'},
+        {"\u516D", '\x02'}, {"\u4E03", '\x02'}, {"\u516B", '\x02'}, {"\u4E5D", '\x02'},
+    };
+    AsciiText out;
     for (std::size_t i = 0; i < text.size();) {
+        out.offsets.push_back(i);
         const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
         if (b(0) < 0x80) {
-            out.push_back(text[i++]);
-        } else if (i + 2 < text.size() && b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) {
-            out.push_back(' ');
-            i += 3;
-        } else if (i + 2 < text.size() && ((b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x82) ||
-                                            (b(0) == 0xEF && b(1) == 0xBD && b(2) == 0xA1))) {
-            out.push_back('.');
-            i += 3;
-        } else if (i + 2 < text.size() && b(0) == 0xE2 && b(1) == 0x88 && b(2) == 0x92) {
-            out.push_back('-');
-            i += 3;
-        } else if (i + 2 < text.size() && b(0) == 0xEF && ((b(1) == 0xBC && b(2) >= 0x81 && b(2) <= 0xBF) ||
-                                                             (b(1) == 0xBD && b(2) >= 0x80 && b(2) <= 0x9E))) {
+            // Control characters other than the tab take no part in a number.
+            out.chars.push_back(b(0) < 0x20 && b(0) != '\t' ? '\x01' : text[i]);
+            ++i;
+            continue;
+        }
+        bool matched = false;
+        for (const auto& sequence : kSequences) {
+            const std::string_view utf8(sequence.utf8);
+            if (text.substr(i, utf8.size()) == utf8) {
+                out.chars.push_back(sequence.ascii);
+                i += utf8.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched) {
+            continue;
+        }
+        if (i + 2 < text.size() && b(0) == 0xEF && ((b(1) == 0xBC && b(2) >= 0x81 && b(2) <= 0xBF) ||
+                                                     (b(1) == 0xBD && b(2) >= 0x80 && b(2) <= 0x9E))) {
             const unsigned codePoint = 0xFF00u + (b(1) == 0xBD ? 0x40u : 0u) + (b(2) - 0x80u);
-            out.push_back(static_cast<char>(codePoint - 0xFEE0u));
+            out.chars.push_back(static_cast<char>(codePoint - 0xFEE0u));
             i += 3;
         } else {
-            out.push_back('\x01');
+            out.chars.push_back('\x01');
             ++i;
         }
     }
+    out.offsets.push_back(text.size());
     return out;
 }
 
@@ -74,13 +101,16 @@ std::size_t digitsAt(const std::string& s, std::size_t i) {
     return n;
 }
 
-double referenceParse(std::string_view text) {
-    const std::string s = toAscii(text);
+// The number read by the reading rules, found by a scan of their own: its
+// value (strtod of the accepted prefix with its separators taken out), where
+// it ends in the text, and whether a digit of any kind follows.
+NumberRead referenceRead(std::string_view text) {
+    const AsciiText ascii = toAscii(text);
+    const std::string& s = ascii.chars;
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) {
         ++i;
     }
-    // The accepted prefix with its thousands separators taken out.
     std::string accepted;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         accepted.push_back(s[i++]);
@@ -90,7 +120,10 @@ double referenceParse(std::string_view text) {
     accepted.append(s, i, integerDigits);
     i += integerDigits;
     std::size_t groups = 0;
-    while (groupable && i < s.size() && s[i] == ',' && digitsAt(s, i + 1) == 3) {
+    // The first separator decides the kind: commas or blanks.
+    const char separator = i < s.size() ? s[i] : '\0';
+    while (groupable && (separator == ',' || separator == ' ') && i < s.size() && s[i] == separator &&
+           digitsAt(s, i + 1) == 3) {
         accepted.append(s, i + 1, 3);
         i += 4;
         ++groups;
@@ -101,8 +134,11 @@ double referenceParse(std::string_view text) {
         accepted.append(s, i, 1 + fractionDigits);
         i += 1 + fractionDigits;
     }
+    const auto digitFollows = [&](std::size_t from) {
+        return s.find_first_of("0123456789\x02", from) != std::string::npos;
+    };
     if (integerDigits + groups + fractionDigits == 0) {
-        return 0.0;
+        return {0.0, 0, digitFollows(0)};
     }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
@@ -111,16 +147,26 @@ double referenceParse(std::string_view text) {
         }
         if (const std::size_t exponentDigits = digitsAt(s, j); exponentDigits > 0) {
             accepted.append(s, i, j + exponentDigits - i);
+            i = j + exponentDigits;
         }
     }
-    return std::strtod(accepted.c_str(), nullptr);
+    return {std::strtod(accepted.c_str(), nullptr), ascii.offsets[i], digitFollows(i)};
 }
 
 void checkParse(std::string_view text) {
-    const double got = parseNumberText(text);
-    const double want = referenceParse(text);
-    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
-        fail("parseNumberText differs from strtod of the accepted prefix", text);
+    const NumberRead got = readNumber(text);
+    const NumberRead want = referenceRead(text);
+    if (std::bit_cast<std::uint64_t>(got.value) != std::bit_cast<std::uint64_t>(want.value)) {
+        fail("the number read differs from strtod of the accepted prefix", text);
+    }
+    if (got.end != want.end) {
+        fail("the number read ends elsewhere", text);
+    }
+    if (got.partial != want.partial) {
+        fail("read in part, or not, against the digits left over", text);
+    }
+    if (parseNumberText(text) != got.value && !std::isnan(got.value)) {
+        fail("parseNumberText is not the value read", text);
     }
 }
 

@@ -45,7 +45,6 @@ const ParseCase kParseCases[] = {
     {"leading zeros", "000123", 123.0},
     {"second point ends the number", "1.2.3", 1.2},
     {"trailing letters", "12abc", 12.0},
-    {"blank inside ends the number", "1 000", 1.0},
     {"comma is not a point", "1,5", 1.0},
     {"leading blanks and tab", "  \t42", 42.0},
     {"leading ideographic space", "\u3000" "42", 42.0},
@@ -99,6 +98,29 @@ const ParseCase kParseCases[] = {
     {"separator at the end ends it", "1,", 1.0},
     {"separator in the exponent ends it", "1e1,000", 10.0},
     {"ideographic comma is no separator", "1\u3001" "500", 1.0},
+    {"blank groups thousands", "1 500", 1500.0},
+    {"no-break space groups thousands", "1\u00A0" "500", 1500.0},
+    {"narrow no-break spaces group millions", "12\u202F" "345\u202F" "678", 12345678.0},
+    {"thin space groups thousands", "1\u2009" "500", 1500.0},
+    {"full-width digits grouped by an ideographic space", "\uFF11\u3000\uFF15\uFF10\uFF10", 1500.0},
+    {"negative, grouped by a blank, with a fraction", "-1 500.5", -1500.5},
+    {"grouped by blanks before a unit", "1 500 kW", 1500.0},
+    {"leading no-break space", "\u00A0" "100", 100.0},
+    {"leading thin and narrow spaces and a tab", "\u2009\u202F\t7", 7.0},
+    {"en dash is a minus", "\u2013" "5", -5.0},
+    {"small hyphen-minus is a minus", "\uFE63" "5", -5.0},
+    {"en dash in the exponent", "1e\u2013" "3", 0.001},
+    {"two groups of three", "100 200", 100200.0},
+    {"one digit after the blank ends it", "1 5", 1.0},
+    {"two blanks end it", "1  500", 1.0},
+    {"four digits after the blank end it", "1 5000", 1.0},
+    {"four digits before the blank end it", "1234 567", 1234.0},
+    {"leading zero before the blank ends it", "0 500", 0.0},
+    {"a comma after blank groups ends it", "1 500,000", 1500.0},
+    {"a blank after comma groups ends it", "1,500 000", 1500.0},
+    {"a tab does not group", "1\t500", 1.0},
+    {"blank in the fraction ends it", "1.500 000", 1.5},
+    {"blank after the sign still ends it", "- 500", 0.0},
     {"beyond the double range", "1e400", kInf},
     {"beyond the range, negative", "-1e400", -kInf},
     {"below the double range", "1e-400", 0.0},
@@ -113,6 +135,10 @@ const ParseCase kParseCases[] = {
     {"correctly rounded above the tie", "9007199254740993.0000000001", 9007199254740994.0},
     {"invalid UTF-8 first", "\xff" "1", 0.0},
     {"invalid UTF-8 after the number", "1\xff", 1.0},
+    {"overlong form of a digit is no digit", "\xc0\xb1", 0.0},
+    {"encoded surrogate ends the number", "1\xed\xa0\x80" "2", 1.0},
+    {"truncated ideographic space after a number", "1\xe3\x80", 1.0},
+    {"four-byte character ends the number", "1\U0001F600" "2", 1.0},
     {"truncated full-width digit", "\xef\xbc", 0.0},
     {"truncated full-width digit after a number", "1\xef\xbc", 1.0},
     {"embedded NUL ends the number", std::string("1\0" "2", 3), 1.0},
@@ -154,6 +180,71 @@ TEST(ParseNumberText, LongTexts) {
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parseNumberText(c.text), c.want);
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    double value;
+    std::size_t end;  // bytes
+    bool partial;
+};
+
+// Where the number ends, and whether the rest held more digits: a text read
+// only in part gives a plausible number that is not the one meant.
+const ReadCase kReadCases[] = {
+    {"whole number", "0.85", 0.85, 4, false},
+    {"second point and more digits", "0.850.9", 0.85, 5, true},
+    {"letter o for a zero", "1o00", 1.0, 1, true},
+    {"Chinese numeral an input method made of e3", "1\u4E8C", 1.0, 1, true},
+    {"Chinese zero", "5\u3007", 5.0, 1, true},
+    {"full-width digit after a letter", "\uFF11\uFF12\uFF41\uFF13", 12.0, 6, true},
+    {"a comma that does not group", "1,5", 1.0, 1, true},
+    {"two blanks", "1  500", 1.0, 1, true},
+    {"exponent spoilt by a separator", "1e1,000", 10.0, 3, true},
+    {"no number at the start, digits after", "about 100", 0.0, 0, true},
+    {"unit after the number", "100kW", 100.0, 3, false},
+    {"Chinese unit after a blank", "100 \u5343\u74E6", 100.0, 3, false},
+    {"groups then a unit", "1 500 kW", 1500.0, 5, false},
+    {"exponent read whole", "  -2.5e+3 V", -2500.0, 9, false},
+    {"e without digits is left over", "1e", 1.0, 1, false},
+    {"e and sign without digits", "1e+", 1.0, 1, false},
+    {"letters only", "abc", 0.0, 0, false},
+    {"sign alone", "-", 0.0, 0, false},
+    {"empty", "", 0.0, 0, false},
+    {"trailing blanks", "12  ", 12.0, 2, false},
+};
+
+TEST(ReadNumber, ReportsWhereTheNumberEndsAndWhatIsLeft) {
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        const NumberRead read = readNumber(c.text);
+        EXPECT_EQ(read.value, c.value);
+        EXPECT_EQ(read.end, c.end);
+        EXPECT_EQ(read.partial, c.partial);
+    }
+}
+
+TEST(PlainDecimal, ShortestDigitsWithoutExponent) {
+    const struct {
+        const char* name;
+        float value;
+        const char* want;
+    } cases[] = {
+        {"factor", 0.85f, "0.85"},
+        {"integer", 1.0f, "1"},
+        {"negative with a fraction", -1500.5f, "-1500.5"},
+        {"large, written in full", 1e20f, "100000000000000000000"},
+        {"small, written in full", 1e-7f, "0.0000001"},
+        {"float rounding shows", 16777217.0f, "16777216"},
+        {"negative zero", -0.0f, "0"},
+        {"infinity", std::numeric_limits<float>::infinity(), "\u221E"},
+        {"negative infinity", -std::numeric_limits<float>::infinity(), "-\u221E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plainDecimal(c.value), c.want);
     }
 }
 
