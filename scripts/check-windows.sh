@@ -11,6 +11,8 @@
 # code 3, installing nothing.
 set -euo pipefail
 build=${1:?usage: check-windows.sh BUILD_DIR}
+# Without its own prefix, wine would install into the user's own one.
+[ -n "${WINEPREFIX:-}" ] || { echo "check-windows: WINEPREFIX is not set; run it from windows.sh" >&2; exit 1; }
 exe=$build/vornik.exe
 shopt -s nullglob
 setups=("$build"/vornik-*-win64-setup.exe)

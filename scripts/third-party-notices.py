@@ -9,11 +9,11 @@ record QT_SOURCE QT_BUILD OUT_DIR
     libraries, read from the build's own dependency records, with the
     attributions and their licence texts. Written to OUT_DIR.
 
-write RECORD_DIR LINK_MAP OUT_FILE
+write RECORD_DIR LINK_MAP OUT_FILE COMPILER
     After the program is linked: the notices for what the linker really took
     (its map), the Qt libraries and plugins and the third-party parts inside
-    them, and the MinGW-w64 runtime, with every licence text. Lines end in
-    CR LF, for Windows 7's Notepad.
+    them, and the runtime of the compiler named (such as "GCC 12.2.0"), with
+    every licence text. Lines end in CR LF, for Windows 7's Notepad.
 """
 
 import json
@@ -31,10 +31,18 @@ def fail(message):
     sys.exit(1)
 
 
+def walk_sorted(top):
+    """os.walk in name order, so that what is read from it comes out the same
+    on every machine."""
+    for folder, folders, files in os.walk(top):
+        folders.sort()
+        yield folder, folders, sorted(files)
+
+
 def read_attributions(source):
     """Every attribution under src/, as (folder, entry), the folder relative."""
     found = []
-    for folder, _, files in os.walk(os.path.join(source, "src")):
+    for folder, _, files in walk_sorted(os.path.join(source, "src")):
         if "qt_attribution.json" not in files:
             continue
         path = os.path.join(folder, "qt_attribution.json")
@@ -96,7 +104,7 @@ def record(source, build, out):
 
     # Each static library and the target that made it.
     archives = {}
-    for folder, _, files in [walked for top in ("lib", "plugins") for walked in os.walk(os.path.join(build, top))]:
+    for folder, _, files in [walked for top in ("lib", "plugins") for walked in walk_sorted(os.path.join(build, top))]:
         for name in files:
             if not name.endswith(".a"):
                 continue
@@ -110,19 +118,47 @@ def record(source, build, out):
     os.makedirs(out, exist_ok=True)
     entries = []
     for folder, entry in attributions:
-        licence_file = entry.get("LicenseFile")
-        if licence_file:
+        # One licence file, or a list of them where a part is under several.
+        copied = []
+        for licence_file in licence_files_of(entry):
             licence = os.path.normpath(os.path.join(folder, licence_file))
             os.makedirs(os.path.join(out, os.path.dirname(licence)), exist_ok=True)
             shutil.copyfile(os.path.join(source, licence), os.path.join(out, licence))
-            entry["LicenseFile"] = licence
+            copied.append(licence)
+        entry.pop("LicenseFile", None)
+        entry["LicenseFiles"] = copied
         entries.append({"folder": folder, "entry": entry})
     for licence in ("LICENSES/LGPL-3.0-only.txt", "LICENSES/GPL-3.0-only.txt"):
         os.makedirs(os.path.join(out, "LICENSES"), exist_ok=True)
         shutil.copyfile(os.path.join(source, licence), os.path.join(out, licence))
     with open(os.path.join(out, RECORD), "w", encoding="utf-8") as handle:
-        json.dump({"archives": archives, "parts": {t: sorted(p) for t, p in parts.items()},
-                   "attributions": entries}, handle, indent=1, ensure_ascii=False)
+        json.dump({"qt": qt_version(source), "archives": archives,
+                   "parts": {t: sorted(p) for t, p in parts.items()}, "attributions": entries},
+                  handle, indent=1, ensure_ascii=False, sort_keys=True)
+
+
+def licence_files_of(entry):
+    files = entry.get("LicenseFiles")
+    if isinstance(files, str):
+        files = [files]
+    return list(files or []) + ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
+
+
+def qt_version(source):
+    """Qt's own version and the Debian source version it was built from, as
+    the source says them."""
+    with open(os.path.join(source, ".cmake.conf"), encoding="utf-8") as handle:
+        match = re.search(r'QT_REPO_MODULE_VERSION\s+"([^"]+)"', handle.read())
+    if not match:
+        fail(f"{source}/.cmake.conf names no Qt version")
+    version = {"upstream": match.group(1)}
+    changelog = os.path.join(source, "debian", "changelog")
+    if os.path.exists(changelog):
+        with open(changelog, encoding="utf-8") as handle:
+            debian = re.match(r"\S+ \(([^)]+)\)", handle.readline())
+        if debian:
+            version["debian"] = debian.group(1)
+    return version
 
 
 def linked_targets(link_map, archives):
@@ -146,7 +182,7 @@ def text_of(path):
         return handle.read().rstrip() + "\n"
 
 
-def write(record_dir, map_file, out_file):
+def write(record_dir, map_file, out_file, compiler):
     with open(os.path.join(record_dir, RECORD), encoding="utf-8") as handle:
         data = json.load(handle)
     with open(map_file, encoding="utf-8", errors="replace") as handle:
@@ -168,7 +204,9 @@ def write(record_dir, map_file, out_file):
                "the program's source and Qt's source exactly as built, with the way to\n"
                "rebuild both and to relink the program with a changed Qt.\n\n")
     out.append(rule)
-    out.append("Qt 6.4.2 (qtbase), built from Debian's qt6-base source\n")
+    qt = data["qt"]
+    out.append(f"Qt {qt['upstream']} (qtbase), built from Debian's qt6-base source"
+               + (f" {qt['debian']}" if qt.get("debian") else "") + "\n")
     out.append("Libraries and plugins linked: " + ", ".join(qt_libraries) + "\n")
     out.append("https://www.qt.io/\n\n")
     out.append("Qt is licensed to this program under the GNU Lesser General Public License,\n"
@@ -198,8 +236,8 @@ def write(record_dir, map_file, out_file):
                    (f" ({entry['LicenseId']})" if entry.get("LicenseId") else "") + "\n\n")
         if entry.get("Copyright"):
             out.append(entry["Copyright"].strip() + "\n\n")
-        if entry.get("LicenseFile"):
-            out.append(text_of(os.path.join(record_dir, entry["LicenseFile"])) + "\n")
+        for licence in entry.get("LicenseFiles", []):
+            out.append(text_of(os.path.join(record_dir, licence)) + "\n")
 
     # The compiler's runtime, as the link map names its libraries.
     gcc = sorted(name for name in runtime if name in ("libstdc++.a", "libgcc.a", "libgcc_eh.a"))
@@ -208,7 +246,7 @@ def write(record_dir, map_file, out_file):
                                "libmoldname.a"))
     if gcc:
         out.append(rule)
-        out.append("GCC runtime libraries (" + ", ".join(gcc) + "), GCC 12 for MinGW-w64\n")
+        out.append("GCC runtime libraries (" + ", ".join(gcc) + f"), {compiler}\n")
         out.append("https://gcc.gnu.org/\n\n")
         out.append("Licensed under the GNU General Public License, version 3, with the GCC\n"
                    "Runtime Library Exception, version 3.1, which allows linking them into a\n"
@@ -237,10 +275,11 @@ def write(record_dir, map_file, out_file):
 def main(arguments):
     if len(arguments) == 4 and arguments[0] == "record":
         record(*arguments[1:])
-    elif len(arguments) == 4 and arguments[0] == "write":
+    elif len(arguments) == 5 and arguments[0] == "write":
         write(*arguments[1:])
     else:
-        fail("usage: third-party-notices.py record QT_SOURCE QT_BUILD OUT_DIR | write RECORD_DIR LINK_MAP OUT_FILE")
+        fail("usage: third-party-notices.py record QT_SOURCE QT_BUILD OUT_DIR"
+             " | write RECORD_DIR LINK_MAP OUT_FILE COMPILER")
 
 
 if __name__ == "__main__":

@@ -6,9 +6,9 @@
 # Beside Qt the prefix holds, in share/vornik, Qt's source as built, its
 # options and the record of its third-party parts, for the notices and the
 # source archive that go with the program.
-# The cache is keyed by the source version, these options, the toolchain file
-# and the compiler, so a change to any of them builds a fresh Qt beside the
-# old one. The build happens in a scratch folder, and a stamp marks the prefix
+# The cache is keyed by the source version, these options, the toolchain file,
+# the compiler and MinGW-w64's runtime, and the scripts that fill the prefix,
+# so a change to any of them builds a fresh Qt beside the old one. The build happens in a scratch folder, and a stamp marks the prefix
 # complete only once it has installed: a failed build never leaves a prefix
 # that counts as usable. Called by windows.sh; all progress goes to stderr.
 set -euo pipefail
@@ -114,12 +114,16 @@ fail() {
 }
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || fail "qt6-base-dev is not installed (the host tools must match the Windows Qt)"
-# This script is in the key too: the prefix holds what it puts there.
+# This script and the notices' recorder are in the key too: the prefix holds
+# what they put there. The compiler's version line says only "12-posix", so
+# Debian's package versions of it and of the runtime name them exactly.
+toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev) ||
+    fail "MinGW-w64 (g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev) is not installed"
 key=$({
     echo "$version"
     printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain" "$0"
-    x86_64-w64-mingw32-g++-posix --version | head -n 1
+    cat "$toolchain" "$0" scripts/third-party-notices.py scripts/reproducible-tar.sh
+    echo "$toolchain_versions"
 } | sha256sum | cut -c1-12)
 prefix=$cache/qt-$version-mingw-static-$key
 
@@ -164,8 +168,11 @@ mkdir -p "$shipped"
 } >"$shipped/qt-configure-options.txt"
 python3 scripts/third-party-notices.py record "$source_dir" "$scratch/build" "$shipped/attribution" >>"$log" 2>&1 ||
     fail "recording Qt's third-party parts failed; see $log"
-tar -C "$(dirname "$source_dir")" -cf - "$(basename "$source_dir")" | xz -T0 -6 >"$shipped/qt6-base-$version-source.tar.xz" ||
-    fail "packing Qt's source failed"
+# The same bytes on every machine: dated by Debian's changelog.
+source_date=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp) ||
+    fail "no date in Qt's debian/changelog"
+scripts/reproducible-tar.sh "$source_date" "$(dirname "$source_dir")" "$(basename "$source_dir")" \
+    >"$shipped/qt6-base-$version-source.tar.xz" || fail "packing Qt's source failed"
 touch "$stamp"
 rm -rf "$scratch"
 echo "$prefix"

@@ -69,5 +69,7 @@ Relink with a changed Qt (the GNU LGPL, version 3, section 4 d):
             cmake --build --preset windows --target vornik
     vornik.exe and THIRD-PARTY-NOTICES.txt are then in vornik/build/win64.
 TEXT
-tar -C "$scratch" -cf - "$name" | xz -T0 -6 >"$out/$name.tar.xz"
+# Dated by the commit, so the same commit gives the same archive.
+scripts/reproducible-tar.sh "$(git log -1 --format=%ct)" "$scratch" "$name" >"$out/$name.tar.xz" ||
+    fail "packing $name.tar.xz failed"
 echo "windows-source: $out/$name.tar.xz ($(stat -c %s "$out/$name.tar.xz") bytes)"

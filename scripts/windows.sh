@@ -27,15 +27,21 @@ rm -rf build/windows build/windows.partial
 mkdir -p build
 ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
 
-# apt-get source needs a deb-src line for the release this machine runs.
-if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+# apt-get source needs deb-src lines for the release this machine runs,
+# the security suite among them: a Qt with a security fix has its source
+# there. An older file of ours without it is written anew.
+# shellcheck source=/dev/null
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+deb_src=/etc/apt/sources.list.d/vornik-deb-src.sources
+wanted=$(printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
+    http://deb.debian.org/debian "$codename $codename-updates" \
+    http://deb.debian.org/debian-security "$codename-security")
+if { [ -f "$deb_src" ] && [ "$(cat "$deb_src")" != "$wanted" ]; } ||
+    ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    # shellcheck source=/dev/null
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$codename" "$codename" | "${sudo[@]}" tee /etc/apt/sources.list.d/vornik-deb-src.sources >/dev/null
-    "${sudo[@]}" apt-get update -q >/dev/null || fail "apt-get update failed after adding the deb-src line"
+    echo "$wanted" | "${sudo[@]}" tee "$deb_src" >/dev/null
+    "${sudo[@]}" apt-get update -q >/dev/null || fail "apt-get update failed after adding the deb-src lines"
 fi
 
 # windows-qt.sh names what failed itself.
