@@ -38,10 +38,15 @@ struct BoxSeen {
 };
 
 // Runs trigger, which may open the modal box, and reports what it showed.
-inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Dismiss::Enter) {
+// While the box is open, whileOpen (when given) is called every tick until it
+// returns true or five seconds have passed; only then is the box dismissed.
+inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Dismiss::Enter,
+                          const std::function<bool(QMessageBox*)>& whileOpen = {}) {
     BoxSeen seen;
     int attempts = 0;
     int waited = 0;  // MaximiseThenEnter: ticks since the request
+    int inspected = 0;
+    bool inspecting = static_cast<bool>(whileOpen);
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -58,6 +63,10 @@ inline BoxSeen runWithBox(const std::function<void()>& trigger, Dismiss how = Di
             for (QAbstractButton* button : box->buttons()) {
                 seen.buttons << button->text();
             }
+        }
+        if (inspecting) {
+            inspecting = !whileOpen(box) && ++inspected < 250;
+            return;
         }
         if (how == Dismiss::MaximiseThenEnter) {
             if (waited == 0) {

@@ -19,11 +19,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -221,6 +224,118 @@ private:
     QStringList outputs() const {
         return {text(5)->text(), text(6)->text(), text(7)->text(), text(8)->text()};
     }
+
+    // What a screen reader hears about a box beside its name.
+    static QString description(QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    }
+
+    // The sign at the end of a box read in part: a button the box draws
+    // for its trailing action, with an icon.
+    static bool showsSign(QLineEdit* box) {
+        const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](QToolButton* button) { return button->isVisible() && !button->icon().isNull(); });
+    }
+
+    QStringList outputDescriptions() const {
+        return {description(text(5)), description(text(6)), description(text(7)), description(text(8))};
+    }
+
+    // Stale results are drawn in the palette's dimmed colour, fresh ones in
+    // its text colour.
+    bool outputsDimmed(bool dimmed) const {
+        for (int i = 5; i <= 8; ++i) {
+            const QPalette palette = text(i)->palette();
+            const bool isDimmed = palette.color(QPalette::Text) == palette.color(QPalette::PlaceholderText) &&
+                                  palette.color(QPalette::Text) != window_->palette().color(QPalette::Text);
+            if (isDimmed != dimmed) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+#ifndef Q_OS_WIN
+    // An X window and its place on the screen, as xwininfo lists it.
+    struct XWindow {
+        WId id = 0;
+        QRect onScreen;
+    };
+
+    static QString xwininfo(const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral("xwininfo"), arguments);
+        process.waitForFinished(5000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    static WId xParent(WId id) {
+        static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+        const QString listed = xwininfo({QStringLiteral("-children"), QStringLiteral("-id"), QString::number(id)});
+        return parent.match(listed).captured(1).toULongLong(nullptr, 16);
+    }
+
+    // The title text a window manager draws above a window, cut to its ink,
+    // or a null image until it is drawn. Openbox draws the title into a
+    // window of its own in the frame it puts around the program's window:
+    // the widest one above the program's window that is narrower than it.
+    static QImage drawnTitle(QWidget* window) {
+        const WId client = window->winId();
+        WId frame = client;
+        for (WId up = xParent(frame); up != 0 && xParent(up) != 0; up = xParent(up)) {
+            frame = up;
+        }
+        static const QRegularExpression line(
+            QStringLiteral(R"(^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)[-+]+\d+[-+]+\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"));
+        QList<XWindow> windows;
+        for (const QString& row : xwininfo({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(frame)})
+                                      .split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = line.match(row);
+            if (match.hasMatch()) {
+                windows.append({match.captured(1).toULongLong(nullptr, 16),
+                                QRect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                                      match.captured(3).toInt())});
+            }
+        }
+        const auto own = std::find_if(windows.begin(), windows.end(), [&](const XWindow& w) { return w.id == client; });
+        if (own == windows.end()) {
+            return {};
+        }
+        const QRect program = own->onScreen;
+        const XWindow* label = nullptr;
+        for (const XWindow& w : windows) {
+            if (w.onScreen.height() >= 5 && w.onScreen.bottom() < program.top() && w.onScreen.width() < program.width() &&
+                (label == nullptr || w.onScreen.width() > label->onScreen.width())) {
+                label = &w;
+            }
+        }
+        if (label == nullptr) {
+            return {};
+        }
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(label->id).toImage();
+        // Ink: what differs from the background at the start of its row.
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, y)) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return ink.isEmpty() ? QImage() : image.copy(ink);
+    }
+
+    // The title drawn once it has stayed the same for a few frames.
+    static bool settled(QWidget* window, QImage& title, int& same) {
+        const QImage now = drawnTitle(window);
+        same = !now.isNull() && now == title ? same + 1 : 0;
+        title = now;
+        return same >= 5;
+    }
+#endif
+
+    void clickOption(const char* name) { QTest::mouseClick(control<QRadioButton>(name), Qt::LeftButton); }
 
 private slots:
     void initTestCase() {
@@ -583,6 +698,156 @@ private slots:
         QCOMPARE(outputs(), (QStringList{"80.000", "427.807", "49.580", "94.118"}));
     }
 
+    void readInPartIsMarked_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<QString>("note");  // empty: read whole, no mark
+        QTest::addColumn<QString>("current");
+        QTest::newRow("typed over the default") << 3 << "0.850.9" << false << "读作 0.85" << "427.807";
+        QTest::newRow("letter o for a zero") << 1 << "1o00" << false << "读作 1" << "4.278";
+        QTest::newRow("pinyin turned 1e3 into 1二") << 1 << "1二" << true << "读作 1" << "4.278";
+        QTest::newRow("unit after the number") << 1 << "100kW" << false << "" << "427.807";
+        QTest::newRow("Chinese unit after a blank") << 1 << "100 千瓦" << true << "" << "427.807";
+        QTest::newRow("thousands grouped by a blank") << 1 << "1 500" << false << "" << "6417.112";
+        QTest::newRow("ideographic space in full-width mode") << 1 << "１　５００" << true << "" << "6417.112";
+    }
+
+    // A text read only in part: the calculation goes on with the number
+    // read, and the box says which number that was, by a sign at its end,
+    // its tooltip and its accessible description, until its text changes.
+    void readInPartIsMarked() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, inputMethod);
+        QFETCH(QString, note);
+        QFETCH(QString, current);
+        if (box != 1) {
+            typeInto(text(1), QStringLiteral("100"));
+        }
+        if (inputMethod) {
+            commitFromInputMethod(text(box), typed);
+        } else {
+            typeInto(text(box), typed);
+        }
+        QCOMPARE(text(box)->text(), typed);
+        clickCalculateExpectingNoBox();
+        QCOMPARE(text(6)->text(), current);
+        QCOMPARE(description(text(box)), note);
+        QCOMPARE(text(box)->toolTip(), note);
+        QCOMPARE(showsSign(text(box)), !note.isEmpty());
+        for (int other = 1; other <= 4; ++other) {
+            QVERIFY(other == box || (description(text(other)).isEmpty() && !showsSign(text(other))));
+        }
+        if (note.isEmpty()) {
+            return;
+        }
+        // The next key changes the text, and the mark goes.
+        text(box)->setFocus();
+        QTest::keyClick(text(box), Qt::Key_End);
+        QTest::keyClick(text(box), Qt::Key_Backspace);
+        QCOMPARE(description(text(box)), QString());
+        QVERIFY(!showsSign(text(box)));
+        // A calculation that reads the box whole leaves none.
+        commitFromInputMethod(text(box), typed);
+        clickCalculateExpectingNoBox();
+        QVERIFY(showsSign(text(box)));
+        typeInto(text(box), box == 3 ? QStringLiteral("0.85") : QStringLiteral("100"));
+        clickCalculateExpectingNoBox();
+        QCOMPARE(description(text(box)), QString());
+        QVERIFY(!showsSign(text(box)));
+    }
+
+    // Results that no longer belong to the inputs and the supply beside
+    // them are dimmed and described as stale, yet keep their texts and can
+    // be selected; the next calculation makes them current.
+    void staleResults() {
+        const QStringList none{"", "", "", ""};
+        const QString staleNote = QStringLiteral("结果已过期");
+        const QStringList stale{staleNote, staleNote, staleNote, staleNote};
+        QCOMPARE(outputDescriptions(), none);
+        QVERIFY(outputsDimmed(false));
+
+        // The 0s of the start are no results of 100.
+        typeThroughWindow(QStringLiteral("100"));
+        QCOMPARE(outputDescriptions(), stale);
+        QVERIFY(outputsDimmed(true));
+        clickCalculateExpectingNoBox();
+        QCOMPARE(outputDescriptions(), none);
+        QVERIFY(outputsDimmed(false));
+        const QStringList singlePhase{"80.000", "427.807", "49.580", "94.118"};
+
+        // Another supply: the single-phase current must not pass for a
+        // three-phase one.
+        clickOption("Option2");
+        QCOMPARE(outputDescriptions(), stale);
+        QCOMPARE(text(6)->toolTip(), staleNote);
+        QVERIFY(outputsDimmed(true));
+        QCOMPARE(outputs(), singlePhase);
+        QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, characterInWindow(text(6), 4));
+        QCOMPARE(text(6)->selectedText(), QStringLiteral("427.807"));
+        clickOption("Option1");
+        QCOMPARE(outputDescriptions(), none);
+        QVERIFY(outputsDimmed(false));
+
+        // What is typed into an output box changes nothing here.
+        typeInto(text(7), QStringLiteral("typed"));
+        QCOMPARE(outputDescriptions(), none);
+
+        // After a range message the previous results stay, stale.
+        typeInto(text(3), QStringLiteral("0"));
+        QCOMPARE(outputDescriptions(), stale);
+        const BoxSeen box = runWithBox([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); });
+        QVERIFY(box.seen);
+        QCOMPARE(outputDescriptions(), stale);
+        QVERIFY(outputsDimmed(true));
+        typeInto(text(3), QStringLiteral("0.85"));
+        QCOMPARE(outputDescriptions(), none);
+
+        clickOption("Option2");
+        clickCalculateExpectingNoBox();
+        QCOMPARE(outputDescriptions(), none);
+        QVERIFY(outputsDimmed(false));
+        QCOMPARE(outputs(), (QStringList{"80.000", "143.001", "49.580", "94.118"}));
+    }
+
+    // Under a window manager's title bar (openbox, in the run that starts
+    // one), the message box is wide enough for its title beside the bar's
+    // buttons: drawn as on a window of ample width, not as "V…k".
+    void messageBoxTitleIsWhole() {
+#ifdef Q_OS_WIN
+        QSKIP("the title bars of Windows are not drawn by openbox");
+#else
+        if (qEnvironmentVariable("VORNIK_WINDOW_MANAGER") != QLatin1String("openbox")) {
+            QSKIP("only in the run under openbox");
+        }
+        QImage whole;
+        int same = 0;
+        {
+            QWidget ample;
+            ample.setWindowTitle(qs(vornik::kMessageTitle));
+            ample.resize(window_->width() * 2, 100);
+            ample.show();
+            QVERIFY(QTest::qWaitForWindowActive(&ample));
+            QVERIFY(QTest::qWaitFor([&] { return settled(&ample, whole, same); }));
+        }
+        QVERIFY(waitUntilActive(window_.get()));
+        typeInto(text(2), QStringLiteral("0"));  // the shortest message
+        QImage title;
+        same = 0;
+        const BoxSeen box = runWithBox([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); },
+                                       Dismiss::Enter, [&](QMessageBox* shown) { return settled(shown, title, same); });
+        QVERIFY(box.seen);
+        QVERIFY2(!title.isNull(), "no title drawn for the box");
+        const QString folder = qEnvironmentVariable("VORNIK_SCREENSHOTS", QDir::tempPath());
+        title.save(folder + QStringLiteral("/message-box-title.png"));
+        whole.save(folder + QStringLiteral("/whole-title.png"));
+        QVERIFY2(title == whole, qPrintable(QStringLiteral("the box's title is %1 pixels wide, the whole title %2")
+                                                .arg(title.width())
+                                                .arg(whole.width())));
+#endif
+    }
+
     void messageBoxDismissal_data() {
         QTest::addColumn<Dismiss>("how");
         QTest::newRow("Enter") << Dismiss::Enter;
@@ -771,11 +1036,13 @@ private slots:
         QFETCH(bool, throughWindow);
         typeThroughWindow(QStringLiteral("250"));
         const QSize design = window_->size();
+        // Where each control is in the window, whatever holds it.
+        const auto inWindow = [this](QWidget* widget) { return widget->mapTo(window_.get(), QPoint(0, 0)); };
         QList<QPair<QWidget*, QPoint>> places;
-        for (QWidget* widget : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            places << qMakePair(widget, widget->pos());
+        for (const Place& place : kPlaces) {
+            QWidget* widget = control(place.name);
+            places << qMakePair(widget, inWindow(widget));
         }
-        QCOMPARE(places.size(), 20);
 
         if (throughWindow) {
             window_->windowHandle()->setWindowStates(Qt::WindowMaximized);
@@ -796,15 +1063,15 @@ private slots:
         const QPoint offset(std::max(0, (window_->width() - design.width()) / 2),
                             std::max(0, (window_->height() - design.height()) / 2));
         for (const auto& [widget, place] : places) {
-            QCOMPARE(widget->pos(), place + offset);
-            QVERIFY(!grows || window_->rect().contains(widget->geometry()));
+            QCOMPARE(inWindow(widget), place + offset);
+            QVERIFY(!grows || window_->rect().contains(QRect(inWindow(widget), widget->size())));
         }
         QCOMPARE(text(1)->text(), QStringLiteral("250"));
 
         window_->showNormal();
         QTRY_COMPARE(window_->size(), design);
         for (const auto& [widget, place] : places) {
-            QCOMPARE(widget->pos(), place);
+            QCOMPARE(inWindow(widget), place);
         }
         clickCalculateExpectingNoBox();
         QCOMPARE(text(5)->text(), QStringLiteral("200.000"));

@@ -34,8 +34,13 @@ protected:
         if (compositor_size::skipsOwnHandling(this, event)) {
             return QWidget::event(event);
         }
+        // Handling a DeferredDelete deletes the window: nothing of it may be
+        // touched after that.
+        const bool deleted = event->type() == QEvent::DeferredDelete;
         const bool handled = Window::event(event);
-        compositor_size::afterOwnHandling(this, event);
+        if (!deleted) {
+            compositor_size::afterOwnHandling(this, event);
+        }
         return handled;
     }
 };

@@ -2,14 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
-#include "numbertext.h"
+#include "numberbox.h"
 
-#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -35,10 +32,6 @@ constexpr double kTwipsPerPixel = 15.0;
 constexpr double kDesignCharacterWidth = 12.0;
 constexpr double kDesignLineHeight = 15.0;
 
-int pixels(int twips, double scale) {
-    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
-}
-
 // The edges are scaled, not the sizes, so neighbours that do not touch in
 // twips do not touch in pixels either.
 QRect placeOf(const Control& control, double scale) {
@@ -47,36 +40,6 @@ QRect placeOf(const Control& control, double scale) {
     return {left, top, pixels(control.left + control.width, scale) - left,
             pixels(control.top + control.height, scale) - top};
 }
-
-// Word selection stops at a point or a sign, so a double-click on a result
-// would select 427 or 807 of 427.807, and the number copied would be wrong.
-// Here it selects the whole number; elsewhere it selects a word as before.
-class NumberBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        QLineEdit::mouseDoubleClickEvent(event);
-        if (event->button() != Qt::LeftButton) {
-            return;
-        }
-        const QString shown = text();
-        const QByteArray utf8 = shown.toUtf8();
-        const int position = cursorPositionAt(event->position().toPoint());
-        const TextSpan span =
-            numberSpanAround(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                             static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
-        if (span.empty()) {
-            return;
-        }
-        const auto utf16Length = [&](std::size_t bytes) {
-            return static_cast<int>(QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(bytes)).size());
-        };
-        const int begin = utf16Length(span.begin);
-        setSelection(begin, utf16Length(span.end) - begin);
-    }
-};
 
 QWidget* createControl(const Control& control, QWidget* parent, double scale) {
     const QString caption = QString::fromUtf8(control.caption);
@@ -110,22 +73,51 @@ double fontScale(const QFont& font) {
     return std::max({1.0, characterWidth / kDesignCharacterWidth, metrics.height() / kDesignLineHeight});
 }
 
+int pixels(int twips, double scale) {
+    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
+}
+
 QSize clientSize(double scale) {
     return {pixels(kClientWidth, scale), pixels(kClientHeight, scale)};
 }
 
-std::array<QWidget*, kControlCount> createControls(QWidget* parent, double scale) {
-    std::array<QWidget*, kControlCount> widgets{};
+Controls createControls(QWidget* parent, double scale) {
+    Controls made;
+    std::size_t labels = 0;
+    std::size_t texts = 0;
+    std::size_t options = 0;
+    std::size_t commands = 0;
     for (std::size_t i = 0; i < kControlCount; ++i) {
-        widgets[i] = createControl(kControls[i], parent, scale);
-    }
-    // A label with a buddy is what screen readers announce for the box.
-    for (std::size_t i = 0; i < kControlCount; ++i) {
-        if (kControls[i].kind == ControlKind::Label) {
-            static_cast<QLabel*>(widgets[i])->setBuddy(parent->findChild<QWidget*>(QString::fromLatin1(kControls[i].names)));
+        QWidget* widget = createControl(kControls[i], parent, scale);
+        made.all[i] = widget;
+        switch (kControls[i].kind) {
+        case ControlKind::Label:
+            made.labels.at(labels++) = static_cast<QLabel*>(widget);
+            break;
+        case ControlKind::Text:
+            made.texts.at(texts++) = static_cast<NumberBox*>(widget);
+            break;
+        case ControlKind::Option:
+            made.options.at(options++) = static_cast<QRadioButton*>(widget);
+            break;
+        case ControlKind::Command:
+            made.commands.at(commands++) = static_cast<QPushButton*>(widget);
+            break;
         }
     }
-    return widgets;
+    // A label with a buddy is what screen readers announce for the box; the
+    // table names it.
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (kControls[i].kind != ControlKind::Label) {
+            continue;
+        }
+        for (std::size_t j = 0; j < kControlCount; ++j) {
+            if (std::string_view(kControls[j].name) == kControls[i].names) {
+                static_cast<QLabel*>(made.all[i])->setBuddy(made.all[j]);
+            }
+        }
+    }
+    return made;
 }
 
 }  // namespace vornik

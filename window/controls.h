@@ -15,11 +15,17 @@
 #include <span>
 #include <string_view>
 
+class QAction;
 class QFont;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QSize;
 class QWidget;
 
 namespace vornik {
+
+class NumberBox;
 
 enum class ControlKind { Label, Text, Option, Command };
 
@@ -91,16 +97,32 @@ static_assert(isValidControlTable(kControls));
 inline constexpr int kClientWidth = 6465;  // twips
 inline constexpr int kClientHeight = 4290;
 
+// The narrowest message box: a window manager's title bar shows the title
+// "Vornik" beside its buttons only from about this width on.
+inline constexpr int kMessageBoxMinimumWidth = 3600;  // twips
+
 // How much larger than the design the form must be drawn for this font: 1 at
 // the design font and for any font that fits the places as they are.
 double fontScale(const QFont& font);
 
+// A length in twips as pixels at the given scale.
+int pixels(int twips, double scale);
+
 // The client area in pixels at the given scale.
 QSize clientSize(double scale);
 
+// The controls the factory made, by kind, each kind in its index order;
+// all of them in the order of the table.
+struct Controls {
+    std::array<QWidget*, kControlCount> all{};
+    std::array<QLabel*, 8> labels{};
+    std::array<NumberBox*, 8> texts{};
+    std::array<QRadioButton*, 2> options{};
+    std::array<QPushButton*, 2> commands{};
+};
+
 // The twenty controls of the table on the parent, at the given scale, each
-// with its caption, name and place, each label the buddy of its box. In the
-// order of the table.
-std::array<QWidget*, kControlCount> createControls(QWidget* parent, double scale);
+// with its caption, name and place, each label the buddy of its box.
+Controls createControls(QWidget* parent, double scale);
 
 }  // namespace vornik

@@ -4,23 +4,23 @@
 
 #include "compositorsize.h"
 #include "controls.h"
+#include "numberbox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
+#include <QSpacerItem>
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <iterator>
 
 namespace vornik {
 
@@ -53,28 +53,28 @@ MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The places grow with the font this window really uses: the desktop's
     // size in the caption family.
-    const double scale = fontScale(font());
-    // Where a compositor maximises the window anyway, the form stays whole
-    // in the middle of it (resizeEvent).
-    setFixedSize(clientSize(scale));
+    scale_ = fontScale(font());
+    const QSize size = clientSize(scale_);
+    setFixedSize(size);
+    // The controls lie on a form of that size; where a compositor maximises
+    // the window anyway, the form stays whole in the middle of it.
+    auto* form = new QWidget(this);
+    form->setFixedSize(size);
+    auto* centre = new QGridLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(form, 0, 0, Qt::AlignCenter);
 
-    controls_ = createControls(this, scale);
+    controls_ = createControls(form, scale_);
     std::array<QWidget*, kControlCount> byTabIndex{};
     for (std::size_t i = 0; i < kControlCount; ++i) {
-        QWidget* widget = controls_[i];
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            // Enter presses the button that has the focus, as Space does. The
-            // window has no default button: Enter in a text box presses
-            // nothing, and neither does Escape anywhere.
-            button->setAutoDefault(true);
-        }
-        byTabIndex[static_cast<std::size_t>(kControls[i].tabIndex)] = widget;
+        byTabIndex[static_cast<std::size_t>(kControls[i].tabIndex)] = controls_.all[i];
     }
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-        texts_[i] = findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1));
+    for (QPushButton* button : controls_.commands) {
+        // Enter presses the button that has the focus, as Space does. The
+        // window has no default button: Enter in a text box presses
+        // nothing, and neither does Escape anywhere.
+        button->setAutoDefault(true);
     }
-    option1_ = findChild<QRadioButton*>(QStringLiteral("Option1"));
-    option2_ = findChild<QRadioButton*>(QStringLiteral("Option2"));
 
     // Labels take no focus, so the chain is the text boxes, the two buttons
     // and then the option group.
@@ -89,42 +89,39 @@ MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent)
         previous = widget;
     }
 
-    option1_->setChecked(true);
-    option1_->installEventFilter(this);
-    option2_->installEventFilter(this);
-    connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,
-            &MainWindow::calculate);
+    QRadioButton* option1 = controls_.options[0];
+    option1->setChecked(true);
+    for (QRadioButton* option : controls_.options) {
+        option->installEventFilter(this);
+    }
+    connect(controls_.commands[0], &QPushButton::clicked, this, &MainWindow::calculate);
     // Exit asks nothing and saves nothing.
-    connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-            [] { QCoreApplication::exit(0); });
+    connect(controls_.commands[1], &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+
+    // Results that no longer belong to the inputs are shown as such.
+    resultsFrom_ = currentInputs();
+    for (std::size_t i = 0; i < resultsFrom_.texts.size(); ++i) {
+        connect(controls_.texts[i], &QLineEdit::textChanged, this, &MainWindow::showWhetherResultsAreStale);
+    }
+    connect(option1, &QRadioButton::toggled, this, &MainWindow::showWhetherResultsAreStale);
+
     // As after a Tab into it: the first keystroke replaces the default 0
     // rather than making "0-100" of -100.
     selectInput(InputBox::Text1);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The widget keeps its fixed size as its limits, whatever size the
-    // platform window takes.
-    const QSize form = minimumSize();
-    const QPoint offset(std::max(0, (width() - form.width()) / 2), std::max(0, (height() - form.height()) / 2));
-    for (QWidget* control : controls_) {
-        control->move(control->pos() - formOffset_ + offset);
-    }
-    formOffset_ = offset;
 }
 
 // Every arrow key moves the selection to the other option, as in an option
 // group of the classic desktop; Qt alone moves only towards a button that
 // lies in the arrow's direction, so Up and Down would do nothing in a row.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == option1_ || watched == option2_)) {
+    const auto& [option1, option2] = controls_.options;
+    if (event->type() == QEvent::KeyPress && (watched == option1 || watched == option2)) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            QRadioButton* other = watched == option1_ ? option2_ : option1_;
+            QRadioButton* other = watched == option1 ? option2 : option1;
             other->setFocus(Qt::TabFocusReason);
             other->setChecked(true);
             return true;
@@ -149,26 +146,53 @@ void MainWindow::calculate() {
 }
 
 std::string MainWindow::inputText(InputBox box) const {
-    return texts_[static_cast<std::size_t>(box) - 1]->text().toStdString();
+    return controls_.texts[static_cast<std::size_t>(box) - 1]->text().toStdString();
 }
 
 bool MainWindow::isSelected(OptionButton option) const {
-    return (option == OptionButton::Option1 ? option1_ : option2_)->isChecked();
+    return controls_.options[static_cast<std::size_t>(option) - 1]->isChecked();
 }
 
 void MainWindow::setOutputText(OutputBox box, std::string_view text) {
-    QLineEdit* output = texts_[static_cast<std::size_t>(box) - 1];
+    QLineEdit* output = controls_.texts[static_cast<std::size_t>(box) - 1];
     output->setText(fromUtf8(text));
     // The start of a long result tells its magnitude; the end would not.
     output->setCursorPosition(0);
 }
 
 void MainWindow::selectInput(InputBox box) {
-    QLineEdit* input = texts_[static_cast<std::size_t>(box) - 1];
+    QLineEdit* input = controls_.texts[static_cast<std::size_t>(box) - 1];
     // Given while the message box is still closing, the focus moves there as
     // soon as this window is active again.
     input->setFocus(Qt::OtherFocusReason);
     input->selectAll();
+}
+
+void MainWindow::setReadInPart(InputBox box, std::string_view numberRead) {
+    controls_.texts[static_cast<std::size_t>(box) - 1]->setReadInPart(fromUtf8(numberRead));
+}
+
+void MainWindow::outputsWritten() {
+    resultsFrom_ = currentInputs();
+    showWhetherResultsAreStale();
+}
+
+MainWindow::Inputs MainWindow::currentInputs() const {
+    Inputs inputs;
+    for (std::size_t i = 0; i < inputs.texts.size(); ++i) {
+        inputs.texts[i] = controls_.texts[i]->text();
+    }
+    inputs.threePhase = controls_.options[1]->isChecked();
+    return inputs;
+}
+
+// Typing into an output box changes nothing here: only the inputs and the
+// supply decide whether the results still belong to them.
+void MainWindow::showWhetherResultsAreStale() {
+    const bool stale = currentInputs() != resultsFrom_;
+    for (std::size_t i = resultsFrom_.texts.size(); i < controls_.texts.size(); ++i) {
+        controls_.texts[i]->setStale(stale);
+    }
 }
 
 void MainWindow::showMessage(std::string_view message) {
@@ -180,6 +204,13 @@ void MainWindow::showMessage(std::string_view message) {
     ok->setIcon(QIcon());  // some themes decorate OK; the box has no icon at all
     ok->setText(QStringLiteral("确定"));  // also where Qt's own Chinese texts are missing
     box.setEscapeButton(QMessageBox::Ok);
+    // The box sizes itself to its short message; a window manager's title
+    // bar would then show "V…k" beside its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(pixels(kMessageBoxMinimumWidth, scale_), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

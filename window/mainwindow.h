@@ -9,15 +9,12 @@
 #include "controls.h"
 #include "load.h"
 
-#include <QPoint>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <string>
 #include <string_view>
-
-class QLineEdit;
-class QRadioButton;
 
 namespace vornik {
 
@@ -37,23 +34,33 @@ public:
     void setOutputText(OutputBox box, std::string_view text) override;
     void showMessage(std::string_view message) override;
     void selectInput(InputBox box) override;
+    void setReadInPart(InputBox box, std::string_view numberRead) override;
+    void outputsWritten() override;
     LoadRecord& record() override;
 
     const LoadRecord& record() const { return record_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the results depend on: the four input texts and the supply.
+    struct Inputs {
+        std::array<QString, 4> texts;
+        bool threePhase = false;
+        bool operator==(const Inputs&) const = default;
+    };
+
     void calculate();
+    Inputs currentInputs() const;
+    void showWhetherResultsAreStale();
 
     LoadRecord record_;
-    QPoint formOffset_;  // of the form in a window larger than it (maximised)
-    std::array<QWidget*, kControlCount> controls_{};
-    std::array<QLineEdit*, 8> texts_{};
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
+    double scale_ = 1.0;  // of the form, for the font it is drawn with
+    Controls controls_;
+    // The inputs the outputs were computed from. At start the outputs' 0
+    // is what the default inputs give.
+    Inputs resultsFrom_;
 };
 
 }  // namespace vornik

@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: 2026 The Vornik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "numberbox.h"
+
+#include "numbertext.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
+
+#include <string_view>
+
+namespace vornik {
+
+NumberBox::NumberBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    // What the mark says was read no longer stands once the text is another.
+    connect(this, &QLineEdit::textChanged, this, [this] { setReadInPart({}); });
+}
+
+void NumberBox::setReadInPart(const QString& numberRead) {
+    if (numberRead == numberRead_) {
+        return;
+    }
+    numberRead_ = numberRead;
+    if (numberRead_.isEmpty()) {
+        if (readInPartSign_ != nullptr) {
+            removeAction(readInPartSign_);
+        }
+    } else {
+        if (readInPartSign_ == nullptr) {
+            // A shape, not a colour alone, and the style's own in light and
+            // dark palettes alike.
+            readInPartSign_ = new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this),
+                                          QString(), this);
+        }
+        addAction(readInPartSign_, QLineEdit::TrailingPosition);
+    }
+    showNote();
+}
+
+void NumberBox::setStale(bool stale) {
+    if (stale == stale_) {
+        return;
+    }
+    stale_ = stale;
+    if (stale_) {
+        dimText();
+    } else {
+        setPalette(QPalette());  // the inherited palette again
+    }
+    showNote();
+}
+
+// One note at a time: an input box is never stale and an output box never
+// read in part.
+void NumberBox::showNote() {
+    QString note;
+    if (!numberRead_.isEmpty()) {
+        note = QStringLiteral("读作 ") + numberRead_;
+    } else if (stale_) {
+        note = QStringLiteral("结果已过期");
+    }
+    if (readInPartSign_ != nullptr) {
+        readInPartSign_->setToolTip(note);
+    }
+    setToolTip(note);
+    setAccessibleDescription(note);
+}
+
+// The text in the placeholder colour of the palette the box would have,
+// which every style derives from its text colour, dark themes included.
+void NumberBox::dimText() {
+    const QPalette inherited = parentWidget() != nullptr ? parentWidget()->palette() : palette();
+    QPalette dimmed;  // only the text colour set; the rest stays inherited
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dimmed.setColor(group, QPalette::Text, inherited.color(group, QPalette::PlaceholderText));
+    }
+    if (dimmed.color(QPalette::Active, QPalette::Text) != palette().color(QPalette::Active, QPalette::Text) ||
+        dimmed.resolveMask() != palette().resolveMask()) {
+        setPalette(dimmed);
+    }
+}
+
+void NumberBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // A theme switched from light to dark, say: dim from the new colours.
+    if (event->type() == QEvent::PaletteChange && stale_) {
+        dimText();
+    }
+}
+
+// Word selection stops at a point or a sign, so a double-click on a result
+// would select 427 or 807 of 427.807, and the number copied would be wrong.
+// Here it selects the whole number; elsewhere it selects a word as before.
+void NumberBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QString shown = text();
+    const QByteArray utf8 = shown.toUtf8();
+    const int position = cursorPositionAt(event->position().toPoint());
+    const TextSpan span =
+        numberSpanAround(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                         static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
+    if (span.empty()) {
+        return;
+    }
+    const auto utf16Length = [&](std::size_t bytes) {
+        return static_cast<int>(QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(bytes)).size());
+    };
+    const int begin = utf16Length(span.begin);
+    setSelection(begin, utf16Length(span.end) - begin);
+}
+
+}  // namespace vornik
