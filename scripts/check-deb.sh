@@ -34,7 +34,7 @@ for file in ./usr/bin/vornik \
     fi
 done
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
-    qt6-qpa-plugins libqt6svg6 qt6-translations-l10n fonts-wqy-microhei; do
+    qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei; do
     if ! grep -qxF "$package" <<<"$names"; then
         echo "check-deb: Depends lacks $package: $depends" >&2
         status=1

@@ -5,7 +5,7 @@
 # packages when it is missing, as root or through sudo, and builds by the
 # names in CMakePresets.json.
 
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev libfontconfig-dev qt6-translations-l10n libqt6svg6 fonts-wqy-microhei)
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev libfontconfig-dev qt6-translations-l10n librsvg2-bin fonts-wqy-microhei)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
     fonts-noto-cjk xvfb x11-utils openbox weston qt6-wayland shellcheck lintian man-db reuse)
 

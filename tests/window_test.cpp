@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -465,9 +466,17 @@ private slots:
         QVERIFY2(LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE) != nullptr,
                  "no icon resource IDI_ICON1 in the program");
 #else
-        // Drawn from the SVG that the desktop menu uses too; an empty pixmap
-        // means the SVG icon engine is missing.
+        // The drawing of the desktop menu's SVG at each size a title bar or
+        // task bar asks for, without Qt's SVG engine, which would cost more
+        // than a megabyte at start.
         QTRY_VERIFY(!window_->windowIcon().pixmap(64, 64).isNull());
+        const QList<QSize> sizes = window_->windowIcon().availableSizes();
+        for (const int size : {16, 24, 32, 48, 64, 128}) {
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        }
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY2(!maps.readAll().contains("Svg"), "an SVG engine was loaded");
 #endif
     }
 

@@ -3,12 +3,15 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageLogContext>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -201,10 +204,21 @@ bool useCaptionFont() {
 
 QStringList setUpApplication(QApplication& app) {
 #ifndef Q_OS_WIN
-    // On Windows the icon comes from the program's icon resource. Drawing the
-    // SVG loads Qt's SVG engine, about 3 ms and 1.3 MB at start; set once the
-    // event loop runs, it does not delay the window.
-    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.vornik.Vornik.svg"))); });
+    // On Windows the icon comes from the program's icon resource. Elsewhere
+    // from PNGs of each size, which need no SVG engine; set once the event
+    // loop runs, it does not delay the window.
+    QTimer::singleShot(0, &app, [] {
+        const QDir sizes(QStringLiteral(":/icons"));
+        QIcon icon;
+        for (const QString& png : sizes.entryList(QDir::Files)) {
+            // Read as PNG outright: asking the image format plugins first
+            // would load every one of them, the SVG one among them.
+            QImageReader reader(sizes.filePath(png), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        QApplication::setWindowIcon(icon);
+    });
 #endif
     // Let the desktop match the window to its menu entry: the Wayland app id,
     // and on X11 the window's class (StartupWMClass in the entry), which
