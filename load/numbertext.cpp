@@ -260,11 +260,12 @@ NumberRead readNumber(std::string_view text) {
     char firstDigit = 0;
     char separator = 0;  // the kind that groups this number's thousands, once one has
     for (;; pos += unit.size, unit = unitAt(text, pos)) {
-        const char kind = isBlank(unit.ascii) ? ' ' : unit.ascii;
-        if ((kind == ',' || kind == ' ') && !afterPoint && (separator == 0 || separator == kind) &&
-            (separator != 0 || (integerDigits >= 1 && integerDigits <= 3 && firstDigit != '0')) &&
+        // Every blank reads as ' ', so a separator's kind is its ASCII twin.
+        const bool firstGroupFits = integerDigits >= 1 && integerDigits <= 3 && firstDigit != '0';
+        if ((unit.ascii == ',' || isBlank(unit.ascii)) && !afterPoint &&
+            (separator == 0 ? firstGroupFits : separator == unit.ascii) &&
             startsThreeDigitGroup(text, pos + unit.size)) {
-            separator = kind;
+            separator = unit.ascii;
             continue;  // a separator is no part of the number read
         }
         if (isDigit(unit.ascii)) {
