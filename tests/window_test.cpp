@@ -1102,8 +1102,9 @@ private slots:
     // With VORNIK_WINDOWS7_FALLBACKS=1 every function that Windows 7 lacks
     // and that this run called took the program's fallback, as on Windows 7;
     // without it the system's functions (wine has them all).
+    // With =user32 only user32's functions took theirs, as on Windows 8.1.
     void windows7Fallbacks() {
-        const bool forced = qEnvironmentVariable("VORNIK_WINDOWS7_FALLBACKS") == QLatin1String("1");
+        const QString forced = qEnvironmentVariable("VORNIK_WINDOWS7_FALLBACKS");
         QStringList resolved;
         for (const std::string& function : vornik::windows7::resolvedFunctions()) {
             resolved << QString::fromStdString(function);
@@ -1112,10 +1113,42 @@ private slots:
         // Qt sets the DPI awareness and asks each screen's DPI at start.
         QVERIFY2(resolved.filter(QStringLiteral("DpiAwareness")).size() >= 1, qPrintable(resolved.join(QLatin1Char(' '))));
         QVERIFY2(resolved.filter(QStringLiteral("GetDpiForMonitor")).size() == 1, qPrintable(resolved.join(QLatin1Char(' '))));
-        const QString wanted = forced ? QStringLiteral(": fallback") : QStringLiteral(": system");
         for (const QString& function : resolved) {
-            QVERIFY2(function.endsWith(wanted), qPrintable(function));
+            const bool fallback = forced == QLatin1String("1") ||
+                                  (forced == QLatin1String("user32") && function.contains(QLatin1String("(user32.dll)")));
+            QVERIFY2(function.endsWith(fallback ? QLatin1String(": fallback") : QLatin1String(": system")),
+                     qPrintable(function));
         }
+    }
+
+    // At every system DPI, as Windows 10 and with the fallbacks of Windows 7
+    // and 8.1: Qt's font is the desktop's font at its point size (asked for
+    // at 96 dpi and scaled once, not twice), and the window is drawn at the
+    // screen's factor of its size in logical pixels.
+    void systemDpi() {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        const QString expected = qEnvironmentVariable("VORNIK_EXPECTED_DPI");
+        if (!expected.isEmpty()) {
+            QCOMPARE(dpi, expected.toInt());
+        }
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        QVERIFY(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        const double points = std::abs(metrics.lfMessageFont.lfHeight) * 72.0 / dpi;
+        QVERIFY2(std::abs(startFont_.pointSizeF() - points) <= 0.5,
+                 qPrintable(QStringLiteral("the font has %1 points, the desktop's %2 at %3 dpi")
+                                .arg(startFont_.pointSizeF())
+                                .arg(points)
+                                .arg(dpi)));
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        QVERIFY2(std::abs(window_->devicePixelRatio() - dpi / 96.0 * scale) < 0.01,
+                 qPrintable(QString::number(window_->devicePixelRatio())));
+        qInfo("%d dpi: the window is %dx%d pixels, its captions' font %d pixels", dpi,
+              qRound(window_->width() * window_->devicePixelRatio()),
+              qRound(window_->height() * window_->devicePixelRatio()),
+              qRound(QFontInfo(control<QLabel>("Label1_0")->font()).pixelSize() * window_->devicePixelRatio()));
     }
 #endif
 

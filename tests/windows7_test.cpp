@@ -17,6 +17,7 @@
 #include <shellscalingapi.h>
 #include <winstring.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -197,10 +198,15 @@ TEST(WaitOnAddressFallback, ComparesEachSize) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-bool fallbacksForced() {
-    wchar_t value[8] = {};
-    return GetEnvironmentVariableW(L"VORNIK_WINDOWS7_FALLBACKS", value, 8) == 1 && value[0] == L'1';
+// Which fallbacks this run forces: none, all (Windows 7) or user32's
+// (Windows 8.1).
+std::wstring forcedFallbacks() {
+    wchar_t value[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VORNIK_WINDOWS7_FALLBACKS", value, 16);
+    return length < 16 ? std::wstring(value, length) : std::wstring();
 }
+
+bool fallbacksForced() { return forcedFallbacks() == L"1"; }
 
 UINT systemDpi() {
     HDC screen = GetDC(nullptr);
@@ -294,6 +300,184 @@ TEST(Windows7Fallbacks, EachAnswersAsOnWindows7) {
     for (const std::string& function : resolved) {
         EXPECT_TRUE(function.ends_with(": fallback")) << function;
     }
+}
+
+struct DpiCase {
+    const char* name;
+    UINT dpi;
+};
+
+const DpiCase kDpiCases[] = {{"96 dpi", 96}, {"120 dpi, 125 %", 120}, {"144 dpi, 150 %", 144}, {"192 dpi, 200 %", 192}};
+
+// Asked for another DPI than the system's, the fallbacks answer for that
+// DPI, as the functions do where Windows has them: Qt asks for 96 and scales
+// by the screen's factor itself, so an answer at the system's DPI would be
+// scaled twice.
+TEST(DpiFallbacks, AnswerForTheDpiAskedAbout) {
+    if (forcedFallbacks().empty()) {
+        GTEST_SKIP() << "only with the fallbacks forced";
+    }
+    const int system = static_cast<int>(systemDpi());
+    NONCLIENTMETRICSW plain{};
+    plain.cbSize = sizeof plain;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof plain, &plain, 0));
+    LOGFONTW plainIconFont{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof plainIconFont, &plainIconFont, 0));
+    ICONMETRICSW plainIcons{};
+    plainIcons.cbSize = sizeof plainIcons;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONMETRICS, sizeof plainIcons, &plainIcons, 0));
+    RECT plainRect{0, 0, 400, 300};
+    ASSERT_TRUE(AdjustWindowRectEx(&plainRect, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    for (const DpiCase& c : kDpiCases) {
+        SCOPED_TRACE(c.name);
+        const int dpi = static_cast<int>(c.dpi);
+        const auto at = [&](int value) { return MulDiv(value, dpi, system); };
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, c.dpi));
+        EXPECT_EQ(metrics.lfMessageFont.lfHeight, at(plain.lfMessageFont.lfHeight));
+        EXPECT_EQ(metrics.lfCaptionFont.lfHeight, at(plain.lfCaptionFont.lfHeight));
+        EXPECT_EQ(metrics.iCaptionHeight, at(plain.iCaptionHeight));
+        EXPECT_EQ(metrics.iScrollWidth, at(plain.iScrollWidth));
+        EXPECT_EQ(metrics.iPaddedBorderWidth, at(plain.iPaddedBorderWidth));
+        EXPECT_EQ(std::wcscmp(metrics.lfMessageFont.lfFaceName, plain.lfMessageFont.lfFaceName), 0);
+        LOGFONTW iconFont{};
+        ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETICONTITLELOGFONT, sizeof iconFont, &iconFont, 0, c.dpi));
+        EXPECT_EQ(iconFont.lfHeight, at(plainIconFont.lfHeight));
+        ICONMETRICSW icons{};
+        icons.cbSize = sizeof icons;
+        ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETICONMETRICS, sizeof icons, &icons, 0, c.dpi));
+        EXPECT_EQ(icons.iHorzSpacing, at(plainIcons.iHorzSpacing));
+        EXPECT_EQ(icons.lfFont.lfHeight, at(plainIcons.lfFont.lfHeight));
+        EXPECT_EQ(GetSystemMetricsForDpi(SM_CYCAPTION, c.dpi), at(GetSystemMetrics(SM_CYCAPTION)));
+        EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, c.dpi), at(GetSystemMetrics(SM_CXSMICON)));
+        EXPECT_EQ(GetSystemMetricsForDpi(SM_CMONITORS, c.dpi), GetSystemMetrics(SM_CMONITORS)) << "a count";
+        EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSCREEN, c.dpi), GetSystemMetrics(SM_CXSCREEN)) << "the screen";
+        RECT rect{0, 0, 400, 300};
+        ASSERT_TRUE(AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, c.dpi));
+        EXPECT_EQ(rect.left, at(plainRect.left));
+        EXPECT_EQ(rect.top, at(plainRect.top));
+        EXPECT_EQ(rect.right, 400 + at(plainRect.right - 400));
+        EXPECT_EQ(rect.bottom, 300 + at(plainRect.bottom - 300));
+    }
+}
+
+// Windows 8.1 and Windows 10 before 1607 have shcore's functions but not
+// user32's: the fallbacks of user32 report what shcore says, so a process
+// aware of each monitor's DPI is reported as one, and a window gets its
+// monitor's DPI.
+TEST(DpiFallbacks, BuiltOnShcoreWhereItIsThere) {
+    if (forcedFallbacks() != L"user32") {
+        GTEST_SKIP() << "only with VORNIK_WINDOWS7_FALLBACKS=user32";
+    }
+    EXPECT_FALSE(SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+    // Wine makes a process aware of each monitor from its start, and refuses
+    // to set it again (E_ACCESSDENIED); either way shcore reports it so.
+    SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE);
+    PROCESS_DPI_AWARENESS awareness = PROCESS_DPI_UNAWARE;
+    ASSERT_EQ(GetProcessDpiAwareness(nullptr, &awareness), S_OK);
+    ASSERT_EQ(awareness, PROCESS_PER_MONITOR_DPI_AWARE);
+    const HWND window = nullptr;  // the fallbacks ask for the nearest monitor
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)), DPI_AWARENESS_PER_MONITOR_AWARE);
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    ASSERT_EQ(GetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI, &dpiX, &dpiY),
+              S_OK);
+    EXPECT_EQ(GetDpiForWindow(window), dpiY);
+    for (const std::string& function : resolvedFunctions()) {
+        const bool user32 = function.find("(user32.dll)") != std::string::npos;
+        EXPECT_TRUE(function.ends_with(user32 ? ": fallback" : ": system")) << function;
+    }
+}
+
+// Where Windows has a function, the program must use it: a wrong DLL name
+// would make Windows 10 take the fallback without a word. Every function
+// whose DLL in the system folder exports it resolves to the system's.
+TEST(SystemFunctions, EveryOneTheSystemHasIsUsed) {
+    if (!forcedFallbacks().empty()) {
+        GTEST_SKIP() << "only without forced fallbacks";
+    }
+    // Called harmlessly, each once, so that every slot is resolved.
+    std::uint32_t value = 1;
+    std::uint32_t other = 2;
+    WaitOnAddress(&value, &other, sizeof value, 0);
+    WakeByAddressSingle(&value);
+    WakeByAddressAll(&value);
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    GetDpiForMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), MDT_EFFECTIVE_DPI, &dpiX, &dpiY);
+    PROCESS_DPI_AWARENESS awareness = PROCESS_DPI_UNAWARE;
+    GetProcessDpiAwareness(nullptr, &awareness);
+    SetProcessDpiAwareness(awareness);
+    RECT rect{0, 0, 10, 10};
+    AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, 96);
+    EnableNonClientDpiScaling(nullptr);
+    GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(nullptr));
+    GetDpiForWindow(nullptr);
+    GetSystemMetricsForDpi(SM_CYCAPTION, 96);
+    SetProcessDpiAwarenessContext(nullptr);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, 96);
+    POINTER_INPUT_TYPE type = PT_POINTER;
+    POINTER_INFO info{};
+    POINTER_TOUCH_INFO touch{};
+    POINTER_PEN_INFO pen{};
+    UINT32 count = 1;
+    UINT32 entries = 1;
+    GetPointerType(1, &type);
+    GetPointerInfo(1, &info);
+    GetPointerFrameTouchInfo(1, &count, &touch);
+    GetPointerFrameTouchInfoHistory(1, &entries, &count, &touch);
+    GetPointerPenInfo(1, &pen);
+    GetPointerPenInfoHistory(1, &entries, &pen);
+    SkipPointerFrameMessages(1);
+    HSTRING_HEADER header{};
+    HSTRING name = nullptr;
+    WindowsCreateStringReference(L"x", 1, &header, &name);
+    void* factory = nullptr;
+    CreateDXGIFactory2(0, __uuidof(IDXGIFactory2), &factory);
+    if (factory != nullptr) {
+        static_cast<IUnknown*>(factory)->Release();
+    }
+    factory = nullptr;
+    RoGetActivationFactory(nullptr, __uuidof(IUnknown), &factory);
+
+    // Where Windows keeps each, by this test's own account.
+    const struct {
+        const char* function;
+        const wchar_t* library;
+    } kWhere[] = {
+        {"WaitOnAddress", L"kernelbase.dll"}, {"WakeByAddressSingle", L"kernelbase.dll"},
+        {"WakeByAddressAll", L"kernelbase.dll"}, {"GetDpiForMonitor", L"shcore.dll"},
+        {"GetProcessDpiAwareness", L"shcore.dll"}, {"SetProcessDpiAwareness", L"shcore.dll"},
+        {"AdjustWindowRectExForDpi", L"user32.dll"}, {"EnableNonClientDpiScaling", L"user32.dll"},
+        {"GetAwarenessFromDpiAwarenessContext", L"user32.dll"}, {"GetDpiForWindow", L"user32.dll"},
+        {"GetSystemMetricsForDpi", L"user32.dll"}, {"GetWindowDpiAwarenessContext", L"user32.dll"},
+        {"SetProcessDpiAwarenessContext", L"user32.dll"}, {"SystemParametersInfoForDpi", L"user32.dll"},
+        {"GetPointerInfo", L"user32.dll"}, {"GetPointerType", L"user32.dll"},
+        {"GetPointerFrameTouchInfo", L"user32.dll"}, {"GetPointerFrameTouchInfoHistory", L"user32.dll"},
+        {"GetPointerPenInfo", L"user32.dll"}, {"GetPointerPenInfoHistory", L"user32.dll"},
+        {"SkipPointerFrameMessages", L"user32.dll"}, {"RoGetActivationFactory", L"combase.dll"},
+        {"WindowsCreateStringReference", L"combase.dll"}, {"CreateDXGIFactory2", L"dxgi.dll"},
+    };
+    const std::vector<std::string> resolved = resolvedFunctions();
+    ASSERT_EQ(resolved.size(), std::size(kWhere));
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    int system = 0;
+    for (const auto& where : kWhere) {
+        SCOPED_TRACE(where.function);
+        const HMODULE library = LoadLibraryW((std::wstring(folder, length) + L"\\" + where.library).c_str());
+        const bool there = library != nullptr && GetProcAddress(library, where.function) != nullptr;
+        const std::wstring_view dll(where.library);
+        const std::string wanted = std::string(where.function) + " (" + std::string(dll.begin(), dll.end()) + ")" +
+                                   (there ? ": system" : ": fallback");
+        EXPECT_NE(std::find(resolved.begin(), resolved.end(), wanted), resolved.end());
+        system += there ? 1 : 0;
+    }
+    EXPECT_GT(system, 0) << "wine has most of them";
 }
 
 }  // namespace

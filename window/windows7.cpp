@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows7.h"
 
+// The import stubs below jump through their slots in x86-64 code.
+#if !defined(__x86_64__)
+#error "the Windows 7 import slots are written for x86-64 only"
+#endif
+
 // Built against the Windows 7 interface: nothing newer may slip in here.
 #undef WINVER
 #undef _WIN32_WINNT
@@ -9,11 +14,22 @@
 #define _WIN32_WINNT 0x0601
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+// shcore's functions by their Windows names: calls go through the program's
+// own import slots below, to the system's function or to its fallback.
+extern "C" {
+HRESULT WINAPI GetDpiForMonitor(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY);
+HRESULT WINAPI GetProcessDpiAwareness(HANDLE process, int* awareness);
+}
 
 namespace vornik::windows7 {
 
@@ -37,43 +53,53 @@ const wchar_t* libraryName(Library library) {
     return L"";
 }
 
-// Only from the system folder: a DLL of that name beside the program must
-// never be loaded in its place.
+// By its full path in the system folder only, both when it is looked for
+// among the loaded ones and when it is loaded: a DLL of that name beside the
+// program, or loaded from elsewhere, must never stand in for the system's.
 HMODULE systemLibrary(Library library) {
-    const wchar_t* name = libraryName(library);
-    if (HMODULE loaded = GetModuleHandleW(name)) {
-        return loaded;
-    }
     std::array<wchar_t, MAX_PATH + 32> path{};
     const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         return nullptr;
     }
     path[length] = L'\\';
-    std::wcscpy(path.data() + length + 1, name);
+    std::wcscpy(path.data() + length + 1, libraryName(library));
+    if (HMODULE loaded = GetModuleHandleW(path.data())) {
+        return loaded;
+    }
     return LoadLibraryW(path.data());
 }
 
-bool fallbacksForced() {
-    static const bool forced = [] {
+// VORNIK_WINDOWS7_FALLBACKS=1 forces every fallback, as on Windows 7;
+// =user32 those of user32 alone, as on Windows 8.1 and Windows 10 before
+// 1607, which have shcore's functions but not user32's.
+bool fallbackForced(Library library) {
+    enum class Forced { None, All, User32 };
+    static const Forced forced = [] {
         std::array<wchar_t, 8> value{};
         const DWORD length = GetEnvironmentVariableW(L"VORNIK_WINDOWS7_FALLBACKS", value.data(),
                                                      static_cast<DWORD>(value.size()));
-        return length == 1 && value[0] == L'1';
+        const std::wstring_view set(value.data(), length < value.size() ? length : 0);
+        return set == L"1" ? Forced::All : set == L"user32" ? Forced::User32 : Forced::None;
     }();
-    return forced;
+    return forced == Forced::All || (forced == Forced::User32 && library == Library::User32);
 }
 
 struct Import {
     const char* name;
     Library library;
+    // Functions of one group only work together: all are the system's or
+    // all are the fallbacks (a fallback wait is not woken by the system).
+    int group = 0;
 };
+
+constexpr int kWaitOnAddressGroup = 1;
 
 // In the order of the slots below.
 constexpr Import kImports[] = {
-    {"WaitOnAddress", Library::Kernelbase},
-    {"WakeByAddressSingle", Library::Kernelbase},
-    {"WakeByAddressAll", Library::Kernelbase},
+    {"WaitOnAddress", Library::Kernelbase, kWaitOnAddressGroup},
+    {"WakeByAddressSingle", Library::Kernelbase, kWaitOnAddressGroup},
+    {"WakeByAddressAll", Library::Kernelbase, kWaitOnAddressGroup},
     {"GetDpiForMonitor", Library::Shcore},
     {"GetProcessDpiAwareness", Library::Shcore},
     {"SetProcessDpiAwareness", Library::Shcore},
@@ -98,7 +124,28 @@ constexpr Import kImports[] = {
 };
 
 enum class Resolved : int { Not, System, Fallback };
-std::array<std::atomic<Resolved>, std::size(kImports)> resolved{};
+constinit std::array<std::atomic<Resolved>, std::size(kImports)> resolved{};
+
+// The system's function, or null where it lacks it or its fallback is
+// forced; for a function of a group, only where it has the whole group.
+FARPROC systemFunction(std::size_t index) {
+    const Import& import = kImports[index];
+    if (fallbackForced(import.library)) {
+        return nullptr;
+    }
+    HMODULE library = systemLibrary(import.library);
+    if (library == nullptr) {
+        return nullptr;
+    }
+    if (import.group != 0) {
+        for (const Import& other : kImports) {
+            if (other.group == import.group && GetProcAddress(library, other.name) == nullptr) {
+                return nullptr;
+            }
+        }
+    }
+    return GetProcAddress(library, import.name);
+}
 
 // The first call through a slot: finds the function, puts it into the slot
 // for every later call, and makes this call with it.
@@ -112,12 +159,8 @@ struct FirstCall<Index, Result(WINAPI*)(Arguments...)> {
     template <Function* Slot, Function Fallback>
     static Result WINAPI call(Arguments... arguments) {
         Function function = Fallback;
-        if (!fallbacksForced()) {
-            if (HMODULE library = systemLibrary(kImports[Index].library)) {
-                if (FARPROC found = GetProcAddress(library, kImports[Index].name)) {
-                    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-                }
-            }
+        if (FARPROC found = systemFunction(Index)) {
+            function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
         }
         resolved[Index] = function == Fallback ? Resolved::Fallback : Resolved::System;
         __atomic_store_n(Slot, function, __ATOMIC_RELEASE);
@@ -136,10 +179,32 @@ UINT systemDpi() {
     return dpi > 0 ? static_cast<UINT>(dpi) : 96u;
 }
 
+// A metric the system gives at its own DPI, for the DPI asked about: the
+// *ForDpi functions answer for that DPI (Qt asks for 96 and scales by the
+// screen's factor itself), while the older ones answer a DPI-aware process
+// at the system DPI.
+int forDpi(int value, UINT dpi) {
+    return MulDiv(value, static_cast<int>(dpi), static_cast<int>(systemDpi()));
+}
+
+void fontForDpi(LOGFONTW& font, UINT dpi) {
+    font.lfHeight = forDpi(font.lfHeight, dpi);
+    font.lfWidth = forDpi(font.lfWidth, dpi);
+}
+
 // The awareness values of Windows 8.1 and 10, as plain numbers.
 constexpr int kDpiUnaware = 0;
 constexpr int kSystemDpiAware = 1;
+constexpr int kPerMonitorDpiAware = 2;
 constexpr int kInvalidDpiAwareness = -1;
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+
+// The process's awareness: shcore's own on Windows 8.1 and later, else the
+// fallback's answer from what Windows 7 knows.
+int processAwareness() {
+    int awareness = kDpiUnaware;
+    return GetProcessDpiAwareness(nullptr, &awareness) == S_OK ? awareness : kDpiUnaware;
+}
 // DPI_AWARENESS_CONTEXT_UNAWARE and _SYSTEM_AWARE are the handles -1 and -2.
 HANDLE awarenessContext(int awareness) {
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1 - awareness));
@@ -152,7 +217,7 @@ struct Bucket {
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
 };
-std::array<Bucket, 64> buckets;
+constinit std::array<Bucket, 64> buckets;
 
 Bucket& bucketOf(const volatile void* address) {
     const auto bits = reinterpret_cast<std::uintptr_t>(address);
@@ -209,32 +274,103 @@ HRESULT WINAPI setProcessDpiAwarenessFallback(int awareness) {
     }
     return S_OK;
 }
-BOOL WINAPI adjustWindowRectExForDpiFallback(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, UINT) {
-    return AdjustWindowRectEx(rect, style, menu, exStyle);
+// The frame around an empty rectangle, at the system DPI, scaled to the DPI
+// asked about and put around the rectangle.
+BOOL WINAPI adjustWindowRectExForDpiFallback(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi) {
+    RECT frame{0, 0, 0, 0};
+    if (rect == nullptr || !AdjustWindowRectEx(&frame, style, menu, exStyle)) {
+        return FALSE;
+    }
+    rect->left += forDpi(frame.left, dpi);
+    rect->top += forDpi(frame.top, dpi);
+    rect->right += forDpi(frame.right, dpi);
+    rect->bottom += forDpi(frame.bottom, dpi);
+    return TRUE;
 }
 // Asked for windows aware of each monitor's DPI only, which there are none.
 BOOL WINAPI enableNonClientDpiScalingFallback(HWND) { return TRUE; }
 int WINAPI getAwarenessFromDpiAwarenessContextFallback(HANDLE context) {
-    if (context == awarenessContext(kDpiUnaware)) {
-        return kDpiUnaware;
-    }
-    if (context == awarenessContext(kSystemDpiAware)) {
-        return kSystemDpiAware;
+    for (const int awareness : {kDpiUnaware, kSystemDpiAware, kPerMonitorDpiAware}) {
+        if (context == awarenessContext(awareness)) {
+            return awareness;
+        }
     }
     return kInvalidDpiAwareness;
 }
-UINT WINAPI getDpiForWindowFallback(HWND) { return systemDpi(); }
-int WINAPI getSystemMetricsForDpiFallback(int index, UINT) { return GetSystemMetrics(index); }
-HANDLE WINAPI getWindowDpiAwarenessContextFallback(HWND) {
-    return awarenessContext(IsProcessDPIAware() ? kSystemDpiAware : kDpiUnaware);
+// A process aware of each monitor's DPI (Windows 8.1's shcore) gets the DPI
+// of the window's monitor; any other the system's.
+UINT WINAPI getDpiForWindowFallback(HWND window) {
+    if (processAwareness() == kPerMonitorDpiAware) {
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        if (GetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &dpiX, &dpiY) == S_OK) {
+            return dpiY;
+        }
+    }
+    return systemDpi();
 }
+// Only sizes follow the DPI; counts, flags and the screen's size do not.
+int WINAPI getSystemMetricsForDpiFallback(int index, UINT dpi) {
+    static constexpr int kSizes[] = {
+        SM_CXVSCROLL,     SM_CYHSCROLL,     SM_CYCAPTION,     SM_CXBORDER,      SM_CYBORDER,
+        SM_CXDLGFRAME,    SM_CYDLGFRAME,    SM_CYVTHUMB,      SM_CXHTHUMB,      SM_CXICON,
+        SM_CYICON,        SM_CXCURSOR,      SM_CYCURSOR,      SM_CYMENU,        SM_CYVSCROLL,
+        SM_CXHSCROLL,     SM_CXMIN,         SM_CYMIN,         SM_CXSIZE,        SM_CYSIZE,
+        SM_CXFRAME,       SM_CYFRAME,       SM_CXMINTRACK,    SM_CYMINTRACK,    SM_CXDOUBLECLK,
+        SM_CYDOUBLECLK,   SM_CXICONSPACING, SM_CYICONSPACING, SM_CXEDGE,        SM_CYEDGE,
+        SM_CXMINSPACING,  SM_CYMINSPACING,  SM_CXSMICON,      SM_CYSMICON,      SM_CYSMCAPTION,
+        SM_CXSMSIZE,      SM_CYSMSIZE,      SM_CXMENUSIZE,    SM_CYMENUSIZE,    SM_CXMINIMIZED,
+        SM_CYMINIMIZED,   SM_CXDRAG,        SM_CYDRAG,        SM_CXMENUCHECK,   SM_CYMENUCHECK,
+        SM_CXFOCUSBORDER, SM_CYFOCUSBORDER, SM_CXPADDEDBORDER,
+    };
+    const int value = GetSystemMetrics(index);
+    return std::find(std::begin(kSizes), std::end(kSizes), index) != std::end(kSizes) ? forDpi(value, dpi) : value;
+}
+HANDLE WINAPI getWindowDpiAwarenessContextFallback(HWND) { return awarenessContext(processAwareness()); }
 // Qt then asks SetProcessDpiAwareness, which the fallback above answers.
 BOOL WINAPI setProcessDpiAwarenessContextFallback(HANDLE) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
 }
-BOOL WINAPI systemParametersInfoForDpiFallback(UINT action, UINT parameter, PVOID value, UINT update, UINT) {
-    return SystemParametersInfoW(action, parameter, value, update);
+// Qt asks for the fonts and metrics at 96 dots per inch and scales them by
+// the screen's factor itself; the system's answer is for its own DPI, and
+// passed on as it is they would be scaled twice.
+BOOL WINAPI systemParametersInfoForDpiFallback(UINT action, UINT parameter, PVOID value, UINT update, UINT dpi) {
+    if (!SystemParametersInfoW(action, parameter, value, update)) {
+        return FALSE;
+    }
+    switch (action) {
+    case SPI_GETNONCLIENTMETRICS: {
+        auto& metrics = *static_cast<NONCLIENTMETRICSW*>(value);
+        for (int* size : {&metrics.iBorderWidth, &metrics.iScrollWidth, &metrics.iScrollHeight, &metrics.iCaptionWidth,
+                          &metrics.iCaptionHeight, &metrics.iSmCaptionWidth, &metrics.iSmCaptionHeight,
+                          &metrics.iMenuWidth, &metrics.iMenuHeight}) {
+            *size = forDpi(*size, dpi);
+        }
+        for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont,
+                               &metrics.lfStatusFont, &metrics.lfMessageFont}) {
+            fontForDpi(*font, dpi);
+        }
+        // Only in the structure's Vista form.
+        if (metrics.cbSize >= sizeof(NONCLIENTMETRICSW)) {
+            metrics.iPaddedBorderWidth = forDpi(metrics.iPaddedBorderWidth, dpi);
+        }
+        break;
+    }
+    case SPI_GETICONTITLELOGFONT:
+        fontForDpi(*static_cast<LOGFONTW*>(value), dpi);
+        break;
+    case SPI_GETICONMETRICS: {
+        auto& metrics = *static_cast<ICONMETRICSW*>(value);
+        metrics.iHorzSpacing = forDpi(metrics.iHorzSpacing, dpi);
+        metrics.iVertSpacing = forDpi(metrics.iVertSpacing, dpi);
+        fontForDpi(metrics.lfFont, dpi);
+        break;
+    }
+    default:
+        break;
+    }
+    return TRUE;
 }
 // Windows 7 sends no pointer messages, so these are never asked about a
 // pointer that exists.
@@ -308,7 +444,7 @@ using namespace vornik::windows7;
 #define VORNIK_SLOT(index, type, function, fallback)                               \
     static_assert(std::string_view(kImports[index].name) == #function);             \
     extern type slot_##function __asm__("__imp_" #function);                        \
-    type slot_##function = &FirstCall<index, type>::call<&slot_##function, &fallback>; \
+    constinit type slot_##function = &FirstCall<index, type>::call<&slot_##function, &fallback>; \
     extern "C" __attribute__((naked)) void stub_##function() __asm__(#function);    \
     void stub_##function() { __asm__("jmp *__imp_" #function "(%rip)"); }
 VORNIK_SLOT(0, WaitOnAddressFunction, WaitOnAddress, waitOnAddressFallback)
@@ -369,7 +505,9 @@ std::vector<std::string> resolvedFunctions() {
     for (std::size_t i = 0; i < std::size(kImports); ++i) {
         const Resolved state = resolved[i];
         if (state != Resolved::Not) {
-            names.push_back(std::string(kImports[i].name) + (state == Resolved::System ? ": system" : ": fallback"));
+            const std::wstring_view library = libraryName(kImports[i].library);
+            names.push_back(std::string(kImports[i].name) + " (" + std::string(library.begin(), library.end()) + ")" +
+                            (state == Resolved::System ? ": system" : ": fallback"));
         }
     }
     return names;

@@ -6,7 +6,9 @@
 // of those functions itself, so no import entry is made; on first use each
 // slot finds the real function or takes a fallback that keeps the program
 // correct. Setting VORNIK_WINDOWS7_FALLBACKS=1 makes every slot take its
-// fallback, so that the fallbacks can be tested where Windows has it all.
+// fallback, so that the fallbacks can be tested where Windows has it all;
+// =user32 only those of user32's functions, as on Windows 8.1 and Windows 10
+// before 1607, where the fallbacks are built on shcore's functions.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +24,8 @@ int waitOnAddress(volatile void* address, void* compare, std::size_t size, unsig
 void wakeByAddressSingle(void* address);
 void wakeByAddressAll(void* address);
 
-// The functions resolved so far, as "name: system" or "name: fallback".
+// The functions resolved so far, as "name (library): system" or
+// "name (library): fallback".
 std::vector<std::string> resolvedFunctions();
 
 }  // namespace vornik::windows7
