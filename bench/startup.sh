@@ -4,7 +4,10 @@
 # Start-up of vornik against a bare Qt window with the same twenty controls:
 # time from exec to the window mapped on an X display, and peak memory, in one
 # run on a private Xvfb display. With --windows, the Windows builds of both
-# (from scripts/windows.sh) under wine, against the same measure.
+# (from scripts/windows.sh) under wine, against the same measure. Both start
+# in the Simplified Chinese locale of the program's users, where a plain Qt
+# window draws Chinese with the font the desktop configures for it (set
+# STARTUP_LANG to measure in another, C say).
 # Usage: bench/startup.sh [--windows] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +21,8 @@ runs=${1:-30}
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" libx11-dev
 build_preset release >/dev/null
 
+export LANG=${STARTUP_LANG:-zh_CN.UTF-8}
+unset LC_ALL LANGUAGE
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch
 trap 'kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null; rm -rf "$scratch"' EXIT
