@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The third-party notices of the static Windows program, from the build.
+"""The third-party notices of a program linked with a static Qt, from the build.
 
 record QT_SOURCE QT_BUILD OUT_DIR
     After Qt is built: which of Qt's third-party parts (each described by a
@@ -9,11 +9,13 @@ record QT_SOURCE QT_BUILD OUT_DIR
     libraries, read from the build's own dependency records, with the
     attributions and their licence texts. Written to OUT_DIR.
 
-write RECORD_DIR LINK_MAP OUT_FILE COMPILER
+write RECORD_DIR LINK_MAP OUT_FILE COMPILER [linux SYSROOT]
     After the program is linked: the notices for what the linker really took
     (its map), the Qt libraries and plugins and the third-party parts inside
     them, and the runtime of the compiler named (such as "GCC 12.2.0"), with
-    every licence text. Lines end in CR LF, for Windows 7's Notepad.
+    every licence text. For vornik.exe, with lines that end in CR LF for
+    Windows 7's Notepad; with "linux", for the portable Linux program, built
+    against SYSROOT, with plain line ends.
 """
 
 import json
@@ -182,7 +184,9 @@ def text_of(path):
         return handle.read().rstrip() + "\n"
 
 
-def write(record_dir, map_file, out_file, compiler):
+def write(record_dir, map_file, out_file, compiler, system="windows", sysroot=None):
+    linux = system == "linux"
+    program = "vornik" if linux else "vornik.exe"
     with open(os.path.join(record_dir, RECORD), encoding="utf-8") as handle:
         data = json.load(handle)
     with open(map_file, encoding="utf-8", errors="replace") as handle:
@@ -196,10 +200,10 @@ def write(record_dir, map_file, out_file, compiler):
 
     rule = "=" * 78 + "\n"
     out = []
-    out.append("THIRD-PARTY NOTICES for vornik.exe\n\n")
-    out.append("vornik.exe is licensed under the GNU General Public License, version 3 or\n"
-               "any later version (LICENSE.txt). It links, statically, the parts below.\n"
-               "Whoever passes vornik.exe on passes on this file, LICENSE.txt and the\n"
+    out.append(f"THIRD-PARTY NOTICES for {program}\n\n")
+    out.append(f"{program} is licensed under the GNU General Public License, version 3 or\n"
+               f"any later version (LICENSE.txt). It links, statically, the parts below.\n"
+               f"Whoever passes {program} on passes on this file, LICENSE.txt and the\n"
                "source archive vornik-<version>-source.tar.xz with it: that archive holds\n"
                "the program's source and Qt's source exactly as built, with the way to\n"
                "rebuild both and to relink the program with a changed Qt.\n\n")
@@ -251,7 +255,9 @@ def write(record_dir, map_file, out_file, compiler):
         out.append("Licensed under the GNU General Public License, version 3, with the GCC\n"
                    "Runtime Library Exception, version 3.1, which allows linking them into a\n"
                    "program under any licence. As Debian ships them:\n\n")
-        out.append(text_of("/usr/share/doc/gcc-mingw-w64-base/copyright") + "\n")
+        copyright = (os.path.join(sysroot, "usr/share/doc/gcc-12-base/copyright") if linux
+                     else "/usr/share/doc/gcc-mingw-w64-base/copyright")
+        out.append(text_of(copyright) + "\n")
     if mingw:
         out.append(rule)
         out.append("MinGW-w64 runtime (" + ", ".join(mingw) + "): the C runtime's start-up\n"
@@ -260,6 +266,16 @@ def write(record_dir, map_file, out_file, compiler):
         out.append("As Debian ships them:\n\n")
         out.append(text_of("/usr/share/doc/mingw-w64-common/copyright") + "\n")
 
+    if linux and "libc_nonshared.a" in runtime:
+        out.append(rule)
+        out.append("The GNU C Library's libc_nonshared.a (small wrappers that glibc links into\n"
+                   "every program), from Debian 11's libc6-dev\n")
+        out.append("https://www.gnu.org/software/libc/\n\n")
+        out.append("Licensed under the GNU Lesser General Public License, version 2.1 or later,\n"
+                   "with the exception that allows linking it into any program. As Debian\n"
+                   "ships it:\n\n")
+        out.append(text_of(os.path.join(sysroot, "usr/share/doc/libc6/copyright")) + "\n")
+
     out.append(rule)
     out.append("GNU Lesser General Public License, version 3\n\n")
     out.append(text_of(os.path.join(record_dir, "LICENSES/LGPL-3.0-only.txt")) + "\n")
@@ -267,9 +283,13 @@ def write(record_dir, map_file, out_file, compiler):
     out.append("GNU General Public License, version 3\n\n")
     out.append(text_of(os.path.join(record_dir, "LICENSES/GPL-3.0-only.txt")))
 
-    text = "".join(out).replace("\r\n", "\n").replace("\n", "\r\n")
+    text = "".join(out).replace("\r\n", "\n")
+    if linux:
+        with open(out_file, "w", encoding="utf-8", newline="") as handle:
+            handle.write(text)
+        return
     with open(out_file, "w", encoding="utf-8-sig", newline="") as handle:  # the mark tells Notepad it is UTF-8
-        handle.write(text)
+        handle.write(text.replace("\n", "\r\n"))
 
 
 def main(arguments):
@@ -277,9 +297,11 @@ def main(arguments):
         record(*arguments[1:])
     elif len(arguments) == 5 and arguments[0] == "write":
         write(*arguments[1:])
+    elif len(arguments) == 7 and arguments[0] == "write" and arguments[5] == "linux":
+        write(*arguments[1:])
     else:
         fail("usage: third-party-notices.py record QT_SOURCE QT_BUILD OUT_DIR"
-             " | write RECORD_DIR LINK_MAP OUT_FILE COMPILER")
+             " | write RECORD_DIR LINK_MAP OUT_FILE COMPILER [linux SYSROOT]")
 
 
 if __name__ == "__main__":

@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#if QT_CONFIG(process)
 #include <QProcess>
+#endif
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -257,7 +259,7 @@ private:
         return true;
     }
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && QT_CONFIG(process)
     // An X window and its place on the screen, as xwininfo lists it.
     struct XWindow {
         WId id = 0;
@@ -384,6 +386,54 @@ private slots:
         QCOMPARE(text(1)->text(), QStringLiteral("-100"));
         clickCalculateExpectingNoBox();
         QCOMPARE(outputs(), (QStringList{"-80.000", "-427.807", "-49.580", "94.118"}));
+    }
+
+    // Which platform Qt is started with, for a build with every platform and
+    // for one with X11 alone (the portable build), whatever this build is.
+    void platformChoice_data() {
+        QTest::addColumn<QByteArray>("requested");
+        QTest::addColumn<bool>("x11");
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("x11Only");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("any: Wayland display alone") << QByteArray() << false << true << false << QByteArray("wayland")
+                                                     << QString();
+        QTest::newRow("any: both displays, Qt decides") << QByteArray() << true << true << false << QByteArray()
+                                                         << QString();
+        QTest::newRow("any: as asked") << QByteArray("wayland") << false << true << false << QByteArray() << QString();
+        QTest::newRow("x11 only: X display") << QByteArray() << true << false << true << QByteArray() << QString();
+        QTest::newRow("x11 only: wayland asked, XWayland there")
+            << QByteArray("wayland") << true << true << true << QByteArray("xcb") << QString();
+        QTest::newRow("x11 only: UOS's dwayland asked") << QByteArray("dwayland") << true << true << true
+                                                        << QByteArray("xcb") << QString();
+        QTest::newRow("x11 only: xcb among those asked") << QByteArray("wayland;xcb") << true << true << true
+                                                         << QByteArray() << QString();
+        QTest::newRow("x11 only: xcb with options") << QByteArray("xcb:nomitshm") << true << false << true
+                                                    << QByteArray() << QString();
+        QTest::newRow("x11 only: wayland asked, no X display")
+            << QByteArray("wayland") << false << true << true << QByteArray()
+            << QStringLiteral("QT_QPA_PLATFORM=wayland asks for a platform this build lacks; this build draws "
+                              "through X11 alone, and DISPLAY is unset");
+        QTest::newRow("x11 only: Wayland display alone")
+            << QByteArray() << false << true << true << QByteArray()
+            << QStringLiteral("WAYLAND_DISPLAY is set, but this build draws through X11 alone, and DISPLAY is unset");
+        QTest::newRow("x11 only: no display, said at start") << QByteArray() << false << false << true << QByteArray()
+                                                             << QString();
+    }
+
+    void platformChoice() {
+        QFETCH(QByteArray, requested);
+        QFETCH(bool, x11);
+        QFETCH(bool, wayland);
+        QFETCH(bool, x11Only);
+        QFETCH(QByteArray, platform);
+        QFETCH(QString, problem);
+        const vornik::PlatformChoice choice = vornik::choosePlatform(
+            {requested, x11, wayland}, x11Only ? vornik::Platforms::X11Only : vornik::Platforms::Any);
+        QCOMPARE(choice.platform, platform);
+        QVERIFY2(choice.problem.startsWith(problem) && choice.problem.isEmpty() == problem.isEmpty(),
+                 qPrintable(choice.problem));
     }
 
     void fixedClientArea() {
@@ -824,8 +874,8 @@ private slots:
     // one), the message box is wide enough for its title beside the bar's
     // buttons: drawn as on a window of ample width, not as "V…k".
     void messageBoxTitleIsWhole() {
-#ifdef Q_OS_WIN
-        QSKIP("the title bars of Windows are not drawn by openbox");
+#if defined(Q_OS_WIN) || !QT_CONFIG(process)
+        QSKIP("only in the run under openbox, on Linux with a Qt that starts processes");
 #else
         if (qEnvironmentVariable("VORNIK_WINDOW_MANAGER") != QLatin1String("openbox")) {
             QSKIP("only in the run under openbox");
@@ -919,16 +969,18 @@ private slots:
         QTest::newRow("Space on 退出") << int(Qt::Key_Space);
     }
 
+    // The key goes to the button itself; keys() delivers keys through the
+    // window system.
     void exitEndsTheEventLoop() {
         QFETCH(int, key);
         auto* exit = control<QPushButton>("Command2");
         exit->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), exit);
-        QTimer::singleShot(0, window_.get(), [this, exit, key] {
+        QTimer::singleShot(0, window_.get(), [exit, key] {
             if (key == 0) {
                 QTest::mouseClick(exit, Qt::LeftButton);
             } else {
-                QTest::keyClick(window_->windowHandle(), Qt::Key(key));
+                QTest::keyClick(exit, Qt::Key(key));
             }
         });
         QTimer guard;
@@ -1058,12 +1110,17 @@ private slots:
         } else {
             window_->showMaximized();
         }
-        QTRY_VERIFY(window_->windowState() & Qt::WindowMaximized);
-        // Windows keeps a window of fixed size as it is; elsewhere it takes
-        // the screen, where the screen is larger than the form (at 200 %
-        // Qt's offscreen screen is not).
+        // An X11 window manager such as openbox keeps a window of fixed size
+        // as it is, and may not even take the state.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("xcb")) {
+            QTRY_VERIFY(window_->windowState() & Qt::WindowMaximized);
+        }
+        // Windows keeps it as it is too; elsewhere it takes the screen, where
+        // the screen is larger than the form (at 200 % Qt's offscreen screen
+        // is not).
         const QSize room = window_->screen()->availableGeometry().size();
-        const bool grows = QGuiApplication::platformName() != QLatin1String("windows") &&
+        const bool grows = platform != QLatin1String("windows") && platform != QLatin1String("xcb") &&
                            room.width() > design.width() && room.height() > design.height();
         if (grows) {
             QTRY_VERIFY(window_->width() > design.width() && window_->height() > design.height());
@@ -1093,7 +1150,8 @@ private slots:
                                        Dismiss::MaximiseThenEnter);
         QVERIFY(box.seen);
         QVERIFY(box.closedByUser);
-        QVERIFY(box.maximised);
+        // X11 window managers keep a box of fixed size as it is.
+        QVERIFY(box.maximised || QGuiApplication::platformName() == QLatin1String("xcb"));
         QVERIFY(window_->isVisible());
         QTRY_COMPARE(window_->focusWidget(), text(3));
     }

@@ -112,15 +112,49 @@ void releaseStartupMessages() {
     }
 }
 
-void choosePlatform() {
-#ifndef Q_OS_WIN
-    // Without an X display Qt would still try X11 first and report an X11
-    // failure for an empty display name; a Wayland display is the one there
-    // is.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
+PlatformChoice choosePlatform(const Session& session, Platforms platforms) {
+    if (platforms == Platforms::Any) {
+        // Without an X display Qt would still try X11 first and report an
+        // X11 failure for an empty display name.
+        if (session.requested.isEmpty() && !session.x11 && session.wayland) {
+            return {"wayland", {}};
+        }
+        return {};
     }
+    // QT_QPA_PLATFORM is a list of platforms to try in turn, each with its
+    // options after a colon.
+    bool asksForX11 = session.requested.isEmpty();
+    for (const QByteArray& entry : session.requested.split(';')) {
+        asksForX11 = asksForX11 || entry.split(':').value(0).trimmed() == "xcb";
+    }
+    if (session.x11) {
+        return {asksForX11 ? QByteArray() : QByteArray("xcb"), {}};
+    }
+    const QString noX11 = QStringLiteral("this build draws through X11 alone, and DISPLAY is unset "
+                                         "(start it in an X11 session, or where XWayland serves one)");
+    if (!asksForX11) {
+        return {{}, QStringLiteral("QT_QPA_PLATFORM=%1 asks for a platform this build lacks; ")
+                        .arg(QString::fromLocal8Bit(session.requested)) + noX11};
+    }
+    if (session.wayland) {
+        return {{}, QStringLiteral("WAYLAND_DISPLAY is set, but ") + noX11};
+    }
+    // Neither display: the start says so as on any build.
+    return {};
+}
+
+QString choosePlatform() {
+#ifdef Q_OS_WIN
+    return {};
+#else
+    const PlatformChoice choice = choosePlatform(
+        {qgetenv("QT_QPA_PLATFORM"), !qEnvironmentVariableIsEmpty("DISPLAY"),
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")},
+        kThesePlatforms);
+    if (!choice.platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", choice.platform);
+    }
+    return choice.problem;
 #endif
 }
 

@@ -6,10 +6,11 @@
 // and its icon.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QtContainerFwd>  // QStringList
 
 class QApplication;
-class QString;
 
 namespace vornik {
 
@@ -21,10 +22,39 @@ namespace vornik {
 void holdStartupMessages(const char* program);
 void releaseStartupMessages();
 
-// Picks Wayland where there is a Wayland display and no X display, so that a
-// failure to open the window names the display there is. Call before the
-// application object is made.
-void choosePlatform();
+// The platforms the program's Qt has: all of Debian's, or X11 alone (the
+// portable Linux build, whose Qt is linked in).
+enum class Platforms { Any, X11Only };
+#if VORNIK_X11_ONLY
+inline constexpr Platforms kThesePlatforms = Platforms::X11Only;
+#else
+inline constexpr Platforms kThesePlatforms = Platforms::Any;
+#endif
+
+// What the session asks for and offers: QT_QPA_PLATFORM, and whether
+// DISPLAY and WAYLAND_DISPLAY are set.
+struct Session {
+    QByteArray requested;
+    bool x11 = false;
+    bool wayland = false;
+};
+
+// The QT_QPA_PLATFORM to start Qt with (empty: leave it as it is), or the
+// one line to end with when the window cannot be shown.
+struct PlatformChoice {
+    QByteArray platform;
+    QString problem;
+};
+
+// Wayland where there is a Wayland display and no X display, so that a
+// failure to open the window names the display there is. With X11 alone, a
+// request for a platform Qt lacks ("wayland", or "dwayland" on some UOS
+// laptops) is served through X11, XWayland on a Wayland desktop.
+PlatformChoice choosePlatform(const Session& session, Platforms platforms);
+
+// The same for this process: sets QT_QPA_PLATFORM as chosen and returns the
+// problem, if any. Call before the application object is made.
+QString choosePlatform();
 
 enum class FontPlatform { Windows, Unix };
 #ifdef Q_OS_WIN

@@ -9,7 +9,10 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    vornik::choosePlatform();
+    if (const QString problem = vornik::choosePlatform(); !problem.isEmpty()) {
+        std::fprintf(stderr, "vornik: %s\n", qPrintable(problem));
+        return 1;
+    }
     vornik::holdStartupMessages(argc > 0 ? argv[0] : "vornik");
     QApplication app(argc, argv);
     vornik::releaseStartupMessages();
