@@ -32,6 +32,29 @@ ensure_packages() {
     fi
 }
 
+# apt-get source (static-qt.sh) needs deb-src lines for the release this
+# machine runs, the security suite among them: a Qt with a security fix has
+# its source there. An older file of ours without it is written anew.
+ensure_deb_src() {
+    local codename deb_src wanted
+    # shellcheck source=/dev/null
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    deb_src=/etc/apt/sources.list.d/vornik-deb-src.sources
+    wanted=$(printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
+        http://deb.debian.org/debian "$codename $codename-updates" \
+        http://deb.debian.org/debian-security "$codename-security")
+    if { [ -f "$deb_src" ] && [ "$(cat "$deb_src")" != "$wanted" ]; } ||
+        ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+        local sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        echo "$wanted" | "${sudo[@]}" tee "$deb_src" >/dev/null
+        if ! "${sudo[@]}" apt-get update -q >/dev/null; then
+            echo "apt-get update failed after adding the deb-src lines" >&2
+            return 1
+        fi
+    fi
+}
+
 # Configures and builds the named preset.
 build_preset() {
     cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"

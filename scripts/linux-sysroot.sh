@@ -44,7 +44,7 @@ toolchain=(libstdc++-12-dev libgcc-12-dev gcc-12-base)
 runtime=(libx11-6 libx11-xcb1 libxcb1 libxcb-icccm4 libxcb-image0 libxcb-keysyms1 libxcb-randr0 libxcb-render0
     libxcb-render-util0 libxcb-shape0 libxcb-shm0 libxcb-sync1 libxcb-xfixes0 libxcb-xinerama0 libxcb-xkb1
     libxcb-xinput0 libxcb-util1 libxcb-cursor0 libxkbcommon0 libxkbcommon-x11-0 libfontconfig1 libfreetype6 zlib1g
-    libdbus-1-3 libexpat1 xvfb xauth x11-utils xdotool xclip fontconfig fonts-wqy-microhei fonts-noto-cjk)
+    libdbus-1-3 libexpat1 xvfb xauth x11-utils xdotool xclip xz-utils fontconfig fonts-wqy-microhei fonts-noto-cjk)
 # Bump when what is made from the tarballs changes.
 format=1
 

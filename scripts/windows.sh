@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program for 64-bit Windows, built and tested on this Debian machine:
 # installs the Debian packages it needs, builds a static Qt from Debian's
-# source once (cached, see windows-qt.sh), cross-builds the program and its
+# source once (cached, see static-qt.sh), cross-builds the program and its
 # tests with MinGW-w64 (the "windows" preset), runs the tests under wine on a
 # private virtual display, makes the installer, installs and uninstalls it
 # silently under wine, and then writes build/windows/: vornik.exe,
@@ -27,25 +27,10 @@ rm -rf build/windows build/windows.partial
 mkdir -p build
 ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
 
-# apt-get source needs deb-src lines for the release this machine runs,
-# the security suite among them: a Qt with a security fix has its source
-# there. An older file of ours without it is written anew.
-# shellcheck source=/dev/null
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-deb_src=/etc/apt/sources.list.d/vornik-deb-src.sources
-wanted=$(printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
-    http://deb.debian.org/debian "$codename $codename-updates" \
-    http://deb.debian.org/debian-security "$codename-security")
-if { [ -f "$deb_src" ] && [ "$(cat "$deb_src")" != "$wanted" ]; } ||
-    ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "$wanted" | "${sudo[@]}" tee "$deb_src" >/dev/null
-    "${sudo[@]}" apt-get update -q >/dev/null || fail "apt-get update failed after adding the deb-src lines"
-fi
+ensure_deb_src || exit 1
 
-# windows-qt.sh names what failed itself.
-VORNIK_WINDOWS_QT=$(scripts/windows-qt.sh) || exit 1
+# static-qt.sh names what failed itself.
+VORNIK_WINDOWS_QT=$(scripts/static-qt.sh windows) || exit 1
 export VORNIK_WINDOWS_QT
 
 # A build folder configured against another Qt (one of other options) is
@@ -81,6 +66,6 @@ mkdir -p build/windows.partial
 cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/win64/LICENSE.txt \
     build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
 x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
-scripts/windows-source.sh "$VORNIK_WINDOWS_QT" build/windows.partial || fail "packing the source archive failed"
+scripts/source-archive.sh windows "$VORNIK_WINDOWS_QT" build/windows.partial || fail "packing the source archive failed"
 mv build/windows.partial build/windows
 ls -l build/windows

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Packs the portable Linux program of a build folder (linux-amd64 or
+# linux-arm64) twice, into OUT_DIR:
+#   vornik-<version>-linux-<arch>.tar.xz   one folder that runs from anywhere
+#       without root: the program, LICENSE.txt, THIRD-PARTY-NOTICES.txt, the
+#       menu entry and icons, and add-to-menu.sh, which adds them to the
+#       user's own menu;
+#   org.vornik.vornik_<version>_<arch>.deb   for apt on Kylin, UOS and deepin:
+#       the UOS application layout (/opt/apps/<appid>/ with files/, entries/
+#       and info), and the same entry and icons linked where Kylin's menu and
+#       every other freedesktop menu read them. One desktop file name in both
+#       places, so a menu that reads both shows one entry.
+# Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR"
+build=${1:?$usage}
+arch=${2:?$usage}
+out=${3:?$usage}
+fail() {
+    echo "linux-portable-package: $*" >&2
+    exit 1
+}
+
+appid=org.vornik.vornik
+version=$(sed -n 's/^project(vornik VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+program=$build/window/vornik
+for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt"; do
+    [ -f "$file" ] || fail "$file is missing; build the linux-$arch preset first"
+done
+# The commit's time for every file, so that a commit packs the same bytes.
+date=$(git log -1 --format=%ct)
+
+# The library each of the program's own (NEEDED) libraries comes in, with
+# the names Debian 10 (UOS, deepin) and Ubuntu 20.04 (Kylin) give it.
+package_of() {
+    case $1 in
+    libc.so.6 | libm.so.6 | libpthread.so.0 | libdl.so.2 | librt.so.1 | ld-linux-*) echo "libc6 (>= 2.28)" ;;
+    libgcc_s.so.1) echo "libgcc1 | libgcc-s1" ;;
+    libX11.so.6) echo libx11-6 ;;
+    libX11-xcb.so.1) echo libx11-xcb1 ;;
+    libxcb.so.1) echo libxcb1 ;;
+    libxcb-*.so.*)
+        local name=${1#libxcb-}
+        echo "libxcb-${name%%.so.*}${1##*.so.}"
+        ;;
+    libxkbcommon.so.0) echo libxkbcommon0 ;;
+    libxkbcommon-x11.so.0) echo libxkbcommon-x11-0 ;;
+    libfontconfig.so.1) echo libfontconfig1 ;;
+    libfreetype.so.6) echo libfreetype6 ;;
+    libz.so.1) echo zlib1g ;;
+    libexpat.so.1) echo libexpat1 ;;
+    libdbus-1.so.3) echo libdbus-1-3 ;;
+    *) return 1 ;;
+    esac
+}
+depends=()
+while read -r library; do
+    package=$(package_of "$library") || fail "no package is known for $library, which the program needs"
+    depends+=("$package")
+done < <(readelf -d -W "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+depends_line=$(printf '%s\n' "${depends[@]}" | sort -u | paste -sd, | sed 's/,/, /g')
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# What both hold: the program without its symbols or the compiler's note,
+# the texts, the entry and the icons.
+files=$scratch/files
+mkdir -p "$files/icons"
+llvm-objcopy-14 --strip-all --remove-section=.comment "$program" "$files/vornik"
+chmod 755 "$files/vornik"
+cp "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt" "$files/"
+for png in "$build"/packaging/icons/*.png; do
+    cp "$png" "$files/icons/"
+done
+entry() {
+    sed -e "s|^Exec=.*|Exec=$1|" -e "s|^Icon=.*|Icon=$appid|" packaging/org.vornik.Vornik.desktop
+}
+
+# The folder.
+folder=vornik-$version-linux-$arch
+mkdir -p "$scratch/tar/$folder"
+cp -r "$files/." "$scratch/tar/$folder/"
+entry vornik >"$scratch/tar/$folder/$appid.desktop"
+install -m 755 packaging/linux-portable/add-to-menu.sh "$scratch/tar/$folder/add-to-menu.sh"
+scripts/reproducible-tar.sh "$date" "$scratch/tar" "$folder" >"$out/$folder.tar.xz" || fail "packing $folder.tar.xz failed"
+
+# The package.
+root=$scratch/deb
+app=/opt/apps/$appid
+mkdir -p "$root$app/files/bin" "$root$app/entries/applications" "$root/usr/share/applications" "$root/DEBIAN"
+cp "$files/vornik" "$root$app/files/bin/"
+cp "$files/LICENSE.txt" "$files/THIRD-PARTY-NOTICES.txt" "$root$app/files/"
+entry "$app/files/bin/vornik" >"$root$app/entries/applications/$appid.desktop"
+ln -s "$app/entries/applications/$appid.desktop" "$root/usr/share/applications/$appid.desktop"
+for png in "$files"/icons/*.png; do
+    size=$(basename "$png" .png)x$(basename "$png" .png)
+    mkdir -p "$root$app/entries/icons/hicolor/$size/apps" "$root/usr/share/icons/hicolor/$size/apps"
+    cp "$png" "$root$app/entries/icons/hicolor/$size/apps/$appid.png"
+    ln -s "$app/entries/icons/hicolor/$size/apps/$appid.png" "$root/usr/share/icons/hicolor/$size/apps/$appid.png"
+done
+cat >"$root$app/info" <<JSON
+{
+    "appid": "$appid",
+    "name": "Vornik",
+    "version": "$version",
+    "arch": ["$arch"],
+    "permissions": {
+        "autostart": false,
+        "notification": false,
+        "trayicon": false,
+        "clipboard": true,
+        "account": false,
+        "bluetooth": false,
+        "camera": false,
+        "audio_record": false,
+        "installed_apps": false
+    }
+}
+JSON
+# The Debian 12 package (vornik) is the same program under another name and
+# menu entry: one or the other, never both in one menu.
+cat >"$root/DEBIAN/control" <<CONTROL
+Package: $appid
+Version: $version
+Architecture: $arch
+Maintainer: The Vornik developers <maintainers@users.noreply.c-seed-7933854b.example>
+Installed-Size: $(du -sk --apparent-size "$root/opt" | cut -f1)
+Depends: $depends_line
+Recommends: fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei
+Conflicts: vornik
+Section: electronics
+Priority: optional
+Description: electrical load calculator (Vornik)
+ From the installed capacity, demand factor, power factor and simultaneity
+ factor of a load on a single- or three-phase supply, Vornik computes its
+ active power, current, reactive power and apparent power. This build runs
+ on Kylin V10, UOS 20, deepin 20 and every x86_64 or arm64 Linux desktop with
+ glibc 2.28 or later and X11 (or XWayland); Qt is linked in.
+CONTROL
+find "$root" -exec touch -h -d "@$date" {} +
+SOURCE_DATE_EPOCH=$date dpkg-deb --root-owner-group -Zxz --build "$root" "$out/${appid}_${version}_$arch.deb" >/dev/null ||
+    fail "dpkg-deb could not build the package"
+echo "linux-portable-package: $out/$folder.tar.xz and $out/${appid}_${version}_$arch.deb"

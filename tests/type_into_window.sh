@@ -1,0 +1,44 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Uses the program as a user does, with keys through the X server: starts it,
+# types INPUT into the first box (its 0 is selected at start), goes with Tab
+# to 计算 and presses Space, then reads the first result box and the first
+# box through the clipboard (Shift+Tab selects a box's whole text) and prints
+# both, each on a line of its own. Ends the program.
+# Usage: type_into_window.sh INPUT COMMAND [ARG...]
+# Needs DISPLAY, xdotool and xclip. Runs inside the system under test too
+# (the Debian 11 chroot), so it uses nothing else of this project.
+set -euo pipefail
+input=${1:?usage: type_into_window.sh INPUT COMMAND [ARG...]}
+shift
+"$@" >/dev/null 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --name 'Vornik程序' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "type_into_window: the program ended before its window showed" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "type_into_window: no window named Vornik程序 appeared" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
+keys() {
+    xdotool key --clearmodifiers --repeat "$2" --delay 60 "$1"
+    sleep 0.3
+}
+copied() {
+    xdotool key --clearmodifiers ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard
+}
+xdotool type --delay 60 -- "$input"
+keys Tab 8
+keys space 1
+keys shift+Tab 4
+result=$(copied)
+keys shift+Tab 4
+typed=$(copied)
+printf '%s\n%s\n' "$typed" "$result"
