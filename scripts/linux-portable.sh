@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The portable Linux program for Kylin, UOS, deepin and any x86_64 or arm64
+# desktop with glibc 2.28 or later, built and tested on this Debian 12
+# machine: installs the Debian packages it needs, fetches Debian 11 once
+# (cached, see linux-sysroot.sh), builds a static Qt for each architecture
+# from Debian's source once (cached, see static-qt.sh), builds the program and
+# its tests with clang against Debian 11 (the linux-amd64 and linux-arm64
+# presets), runs the tests in a Debian 11 chroot (amd64) and under
+# qemu-aarch64 (arm64), checks what each program needs of the system, packs
+# and tries the packages (tests/portable_packages.sh), and then writes
+# build/linux-portable/: for each architecture vornik-<version>-linux-<arch>.tar.xz
+# and org.vornik.vornik_<version>_<arch>.deb, and vornik-<version>-source.tar.xz,
+# the source that goes with them. Needs root (the chroot). A failure ends it
+# with one line naming what failed, and build/linux-portable/ is only written
+# once everything passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+PORTABLE_PACKAGES=(cmake make ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n clang-14 lld-14 llvm-14
+    debootstrap qemu-user googletest librsvg2-bin python3 xz-utils git file binutils util-linux xvfb x11-utils
+    xdotool xclip openbox dbus-x11 fcitx5 fcitx5-chinese-addons)
+
+fail() {
+    echo "linux-portable.sh: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "run it as root: the tests run in a Debian 11 chroot"
+rm -rf build/linux-portable build/linux-portable.partial
+mkdir -p build/linux-portable.partial
+ensure_packages "${PORTABLE_PACKAGES[@]}" || exit 1
+ensure_deb_src || exit 1
+
+for arch in amd64 arm64; do
+    # Each names what failed itself.
+    VORNIK_SYSROOT=$(scripts/linux-sysroot.sh "$arch" sysroot) || exit 1
+    root=$(scripts/linux-sysroot.sh "$arch" root) || exit 1
+    VORNIK_LINUX_QT=$(scripts/static-qt.sh "linux-$arch") || exit 1
+    build=build/linux-$arch
+    # The chroot's tests leave their traces in a copy, never in the cache.
+    VORNIK_BULLSEYE_ROOT=$PWD/build/bullseye-$arch
+    if [ "$arch" = amd64 ]; then
+        rm -rf "$VORNIK_BULLSEYE_ROOT"
+        cp -a "$root" "$VORNIK_BULLSEYE_ROOT"
+    else
+        VORNIK_BULLSEYE_ROOT=$root
+    fi
+    export VORNIK_SYSROOT VORNIK_LINUX_QT VORNIK_BULLSEYE_ROOT
+    # A build folder configured against another Qt is configured afresh.
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_LINUX_QT/" "$build/CMakeCache.txt"; then
+        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    fi
+    build_preset "linux-$arch" || fail "building the portable program for $arch failed"
+    ctest --preset "linux-$arch" -j "$(nproc)" || fail "the tests of the portable program for $arch failed"
+    scripts/check-linux-portable.sh "$build/window/vornik" || fail "the $arch program needs more than Kylin and UOS have"
+    scripts/linux-portable-package.sh "$build" "$arch" build/linux-portable.partial || fail "packing the $arch program failed"
+done
+tests/portable_packages.sh build/linux-portable.partial || fail "the packages failed as users would use them"
+scripts/source-archive.sh linux "$VORNIK_LINUX_QT" build/linux-portable.partial || fail "packing the source archive failed"
+mv build/linux-portable.partial build/linux-portable
+ls -l build/linux-portable
