@@ -4,17 +4,23 @@
 # Start-up of vornik against a bare Qt window with the same twenty controls:
 # time from exec to the window mapped on an X display, and peak memory, in one
 # run on a private Xvfb display. With --windows, the Windows builds of both
-# (from scripts/windows.sh) under wine, against the same measure. Both start
+# (from scripts/windows.sh) under wine, against the same measure. With
+# --portable, the portable Linux program (from scripts/linux-portable.sh)
+# against this Debian 12 build of the same program instead. All start
 # in the Simplified Chinese locale of the program's users, where a plain Qt
 # window draws Chinese with the font the desktop configures for it (set
 # STARTUP_LANG to measure in another, C say).
-# Usage: bench/startup.sh [--windows] [RUNS]
+# Usage: bench/startup.sh [--windows|--portable] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 windows=false
-if [ "${1:-}" = --windows ]; then
-    windows=true
+portable=false
+case ${1:-} in
+--windows) windows=true ;;
+--portable) portable=true ;;
+esac
+if $windows || $portable; then
     shift
 fi
 runs=${1:-30}
@@ -29,6 +35,10 @@ trap 'kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null; rm -rf "$scratch"' EXIT
 start_xvfb "$scratch"
 
 programs=(build/release/window/vornik build/release/bench/bare_window)
+if $portable; then
+    [ -f build/linux-amd64/window/vornik ] || { echo "startup.sh: run scripts/linux-portable.sh first" >&2; exit 1; }
+    programs=(build/linux-amd64/window/vornik build/release/window/vornik)
+fi
 if $windows; then
     [ -f build/win64/vornik.exe ] || { echo "startup.sh: run scripts/windows.sh first" >&2; exit 1; }
     export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

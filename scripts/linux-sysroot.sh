@@ -113,6 +113,15 @@ relative_links() {
     done < <(find "$tree" -type l -print0)
 }
 
+# Made in a folder of its own and put in place whole, so that a folder under
+# the final name is always complete.
+finish() {
+    chmod 755 "$1"  # mktemp's 700 would keep the tests' users out of the root
+    touch "$1/.vornik-complete"
+    rm -rf "$2"
+    mv "$1" "$2"
+}
+
 case $what in
 sysroot)
     dir=$cache/sysroot-$arch-$key
@@ -121,14 +130,13 @@ sysroot)
         bookworm_debs=$cache/bookworm-toolchain-$arch-$key.tar.gz
         fetch bullseye "$bullseye_debs" "$(join "${develop[@]}")"
         fetch bookworm "$bookworm_debs" "$(join "${toolchain[@]}")"
-        rm -rf "$dir"
-        mkdir -p "$dir"
-        unpack_debs "$bullseye_debs" "$dir"
-        unpack_debs "$bookworm_debs" "$dir" "${toolchain[@]}"
+        work=$(mktemp -d "$cache/make-XXXXXX")
+        unpack_debs "$bullseye_debs" "$work"
+        unpack_debs "$bookworm_debs" "$work" "${toolchain[@]}"
         # Links inside the tree, not into this machine.
-        relative_links "$dir"
-        [ -f "$dir/usr/lib/gcc/$triple/12/libstdc++.a" ] || fail "no GCC 12 libstdc++.a in $dir"
-        touch "$dir/.vornik-complete"
+        relative_links "$work"
+        [ -f "$work/usr/lib/gcc/$triple/12/libstdc++.a" ] || fail "no GCC 12 libstdc++.a in $work"
+        finish "$work" "$dir"
     fi
     ;;
 root)
@@ -136,21 +144,20 @@ root)
     if [ ! -f "$dir/.vornik-complete" ]; then
         bullseye_debs=$cache/bullseye-runtime-$arch-$root_key.tar.gz
         fetch bullseye "$bullseye_debs" "$(join "${runtime[@]}")"
-        rm -rf "$dir"
+        work=$(mktemp -d "$cache/make-XXXXXX")
         if [ "$arch" = amd64 ]; then
             # A whole system, installed from the tarball alone.
             debootstrap --variant=minbase --include="$(join "${runtime[@]}")" --unpack-tarball="$bullseye_debs" \
-                bullseye "$dir" "$mirror" >"$cache/bullseye-root-$arch.log" 2>&1 ||
+                bullseye "$work" "$mirror" >"$cache/bullseye-root-$arch.log" 2>&1 ||
                 fail "debootstrap could not install bullseye from $bullseye_debs; see $cache/bullseye-root-$arch.log"
             # Never the network from inside: apt installs local packages only.
-            rm -f "$dir/etc/apt/sources.list"
+            rm -f "$work/etc/apt/sources.list"
         else
             # Only what the tests' programs load, for qemu's -L.
-            mkdir -p "$dir"
-            unpack_debs "$bullseye_debs" "$dir"
-            relative_links "$dir"
+            unpack_debs "$bullseye_debs" "$work"
+            relative_links "$work"
         fi
-        touch "$dir/.vornik-complete"
+        finish "$work" "$dir"
     fi
     ;;
 *) fail "no such thing to make: $what (sysroot, root or key)" ;;

@@ -5,7 +5,8 @@
 # window through the X server (type_into_window.sh):
 #  - every program in them passes check-linux-portable.sh;
 #  - in a fresh Debian 11 chroot (amd64, glibc 2.31, none of Debian 12's
-#    libraries): apt installs the .deb, the program started by its menu
+#    libraries): apt installs the .deb in place of the Debian 12 package of
+#    the same program (one menu entry, never two), the program started by its menu
 #    entry's Exec line, in a session that asks for Wayland as some UOS
 #    laptops do and offers X11 through XWayland, computes 100 kW
 #    single-phase to 80.000; a user without root unpacks the tarball, adds
@@ -73,7 +74,19 @@ check() {
     echo "ok: $1: $got"
 }
 export LANG=C.UTF-8
+# The Debian 12 package of the same program stands in as an empty package of
+# its name: apt takes it away for this one.
+mkdir -p /tmp/stand-in/DEBIAN
+printf 'Package: vornik\nVersion: 0.1.0\nArchitecture: all\nMaintainer: test <test@example.org>\nDescription: stand-in\n' \
+    >/tmp/stand-in/DEBIAN/control
+dpkg-deb --build /tmp/stand-in /tmp/vornik-stand-in.deb >/dev/null
+dpkg -i /tmp/vornik-stand-in.deb >/dev/null
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
+if dpkg-query -W -f='${Status}' vornik 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAILED: the Debian 12 package stayed installed beside this one"
+    exit 1
+fi
+echo "ok: apt replaces the Debian 12 package with this one"
 entry=/usr/share/applications/org.vornik.vornik.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$command" ] || { echo "FAILED: the menu entry's Exec line $command is no program"; exit 1; }
@@ -112,6 +125,7 @@ tar -xJf "${tars[0]}" -C "$scratch/amd64"
 tar -xJf "${arm_tars[0]}" -C "$scratch/arm64"
 amd64=$(find "$scratch/amd64" -name vornik -type f)
 arm64=$(find "$scratch/arm64" -name vornik -type f)
+arm64_root=$(scripts/linux-sysroot.sh arm64 root)
 start_xvfb "$scratch"
 pids+=("$(cat "$scratch/xvfb.pid")")
 home=$scratch/home
@@ -136,7 +150,7 @@ got=$(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx tests/type_into_window.sh -12.5 "$
 [ "$got" = "-12.5 -10.000" ] || fail "typed -12.5 with fcitx5's pinyin active: got '$got', want '-12.5 -10.000'"
 echo "ok: with fcitx5's pinyin active: $got"
 
-got=$(tests/type_into_window.sh 100 qemu-aarch64 -L "$(scripts/linux-sysroot.sh arm64 root)" "$arm64" | paste -sd' ') ||
+got=$(tests/type_into_window.sh 100 qemu-aarch64 -L "$arm64_root" "$arm64" | paste -sd' ') ||
     fail "typing into the arm64 program under qemu-aarch64 failed (above)"
 [ "$got" = "100 80.000" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '100 80.000'"
 echo "ok: the arm64 tarball's program under qemu-aarch64: $got"
