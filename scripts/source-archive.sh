@@ -37,9 +37,9 @@ linux)
     script=scripts/linux-portable.sh
     made="builds and tests the program for both architectures and makes the packages"
     toolchain=linux-portable.cmake
-    preset="linux-amd64 (or linux-arm64)"
+    preset=linux-amd64
     built="vornik and THIRD-PARTY-NOTICES.txt are then in vornik/build/linux-amd64
-    (the program in window/)"
+    (the program in window/). For arm64, write arm64 for amd64 throughout"
     environment="VORNIK_LINUX_QT=\$PWD/../qt VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh amd64 sysroot)"
     qt_environment="VORNIK_PORTABLE_ARCH=amd64 VORNIK_SYSROOT=\$(vornik/scripts/linux-sysroot.sh amd64 sysroot) "
     ;;
