@@ -62,7 +62,9 @@ cp "${debs[0]}" "${tars[0]}" tests/type_into_window.sh "$root/tmp/"
 deb=/tmp/$(basename "${debs[0]}")
 tarball=/tmp/$(basename "${tars[0]}")
 # shellcheck disable=SC2016  # expanded by the inner shell
-if ! unshare --mount --propagation private bash -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /bin/bash -s "$2" "$3"' \
+# A network namespace of its own too: the chroot's X server then has its own
+# abstract sockets, and no display number of this machine's can meet it.
+if ! unshare --mount --net --propagation private bash -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /bin/bash -s "$2" "$3"' \
     inside "$root" "$deb" "$tarball" >"$scratch/chroot.log" 2>&1 <<'INSIDE'; then
 set -euo pipefail
 deb=$1
@@ -91,6 +93,7 @@ entry=/usr/share/applications/org.vornik.vornik.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$command" ] || { echo "FAILED: the menu entry's Exec line $command is no program"; exit 1; }
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display 2>/dev/null &
+trap 'kill $!' EXIT
 for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 /tmp/display)
 check "the package's menu entry, Wayland asked, XWayland there" \

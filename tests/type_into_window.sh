@@ -12,14 +12,18 @@
 set -euo pipefail
 input=${1:?usage: type_into_window.sh INPUT COMMAND [ARG...]}
 shift
-"$@" >/dev/null 2>&1 &
+log=$(mktemp)
+"$@" >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 window=
 for _ in $(seq 200); do
     window=$(xdotool search --name 'Vornik程序' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "type_into_window: the program ended before its window showed" >&2; exit 1; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "type_into_window: the program ended before its window showed: $(head -c 400 "$log")" >&2
+        exit 1
+    fi
     sleep 0.1
 done
 [ -n "$window" ] || { echo "type_into_window: no window named Vornik程序 appeared" >&2; exit 1; }
