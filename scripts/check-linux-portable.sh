@@ -5,8 +5,11 @@
 # build is for (glibc 2.28 and later, x86_64 and arm64): it asks for no
 # glibc symbol version newer than 2.28, no version of libstdc++ (GLIBCXX,
 # CXXABI: that library is linked in), no libgcc_s version newer than GCC 8's,
-# no run path, and only libraries every X11 desktop there has. Any program
-# beyond that fails the check with one line naming what it needs.
+# no libxkbcommon or zlib version newer than Debian 10's, no run path, and
+# only libraries every X11 desktop there has. Any program beyond that fails
+# the check with one line naming what it needs. (Xlib, xcb, fontconfig and
+# FreeType version no symbols; what the program takes of them is shown only by
+# running it on Debian 11.)
 # Usage: check-linux-portable.sh PROGRAM...
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-linux-portable.sh PROGRAM..." >&2; exit 1; }
@@ -43,6 +46,9 @@ for program in "$@"; do
         GLIBC_*) ! newer "${version#GLIBC_}" 2.28 || beyond+=("$name@$version") ;;
         GCC_*) ! newer "${version#GCC_}" 7.0.0 || beyond+=("$name@$version") ;;
         GLIBCXX_* | CXXABI_*) beyond+=("$name@$version") ;;
+        # Debian 10's libxkbcommon (0.8.2) and zlib (1.2.11), the oldest.
+        V_*) ! newer "${version#V_}" 0.8.2 || beyond+=("$name@$version") ;;
+        ZLIB_*) ! newer "${version#ZLIB_}" 1.2.11 || beyond+=("$name@$version") ;;
         esac
     done < <(readelf --dyn-syms -W "$program" | awk '$7 == "UND" && $8 ~ /@/ { print $8 }')
     if [ ${#beyond[@]} -gt 0 ]; then
