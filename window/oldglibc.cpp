@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Vornik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The portable Linux programs are built against Debian 11's glibc and link
-// Debian 12's libstdc++ statically, whose objects were compiled for glibc
-// 2.36. What those objects ask of a glibc newer than 2.28 (Debian 10, UOS
-// 20) is defined here, as glibc itself does it; nothing else is.
+// The portable Linux programs are built against Debian 11's glibc (2.31) and
+// link Debian 12's libstdc++ statically, whose objects were compiled for
+// glibc 2.36. Everything they would otherwise take from a glibc newer than
+// 2.28 (Debian 10, UOS 20) is here, as glibc itself does it.
 
 #include <pthread.h>
 #include <sys/random.h>
