@@ -26,9 +26,9 @@ for png in "$here"/icons/*.png; do
     mkdir -p "$data/icons/hicolor/${size}x$size/apps"
     cp "$png" "$data/icons/hicolor/${size}x$size/apps/org.vornik.vornik.png"
 done
-# The entry's Exec line names the program by its full path, quoted as the
-# desktop entry specification quotes it: a backslash before each of \ " ` $
-# (itself written \\ in the entry's string) and %% for %.
+# The entry's Exec line names the program by its full path, quoted as menus
+# read an Exec line: a backslash before each of \ " ` $ (itself written \\
+# in the entry's string) and %% for %.
 escaped=$(printf '%s' "$here/vornik" | sed -e 's/[\\"`$]/\\\\&/g' -e 's/%/%%/g')
 EXEC_LINE="Exec=\"$escaped\"" awk '/^Exec=/ { print ENVIRON["EXEC_LINE"]; next } { print }' \
     "$here/org.vornik.vornik.desktop" >"$entry.new"
