@@ -63,11 +63,13 @@ build_preset() {
 # Starts Xvfb on a display number it picks itself, in a session of its own so
 # that it may outlive the caller, with its files in DIR: xvfb.display (the
 # number), xvfb.log and xvfb.pid. Exports DISPLAY; fails when no display came
-# up within five seconds.
+# up within five seconds. -noreset: an X server resets when its last client
+# leaves, and drops a client that connects meanwhile (a program starting
+# while xdotool looks for its window).
 start_xvfb() {
     local dir=$1
     rm -f "$dir/xvfb.display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
     for _ in $(seq 50); do
         if [ -s "$dir/xvfb.display" ]; then

@@ -92,7 +92,9 @@ echo "ok: apt replaces the Debian 12 package with this one"
 entry=/usr/share/applications/org.vornik.vornik.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$command" ] || { echo "FAILED: the menu entry's Exec line $command is no program"; exit 1; }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display 2>/dev/null &
+# -noreset, as in start_xvfb: without it a program connecting while the last
+# xdotool leaves was dropped, one start in ten.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>/tmp/display 2>/tmp/xvfb.log &
 trap 'kill $!' EXIT
 for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 /tmp/display)
