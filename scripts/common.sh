@@ -60,6 +60,17 @@ build_preset() {
     cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"
 }
 
+# Tests find the program's window by its title, which Qt writes into WM_NAME
+# in the program's locale: in the C locale (a fresh machine often has no
+# other) it holds no Vornik程序. LANG rather than LC_ALL, so that a test may
+# still start the program in Chinese.
+use_utf8_locale() {
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        unset LC_ALL LC_CTYPE
+        export LANG=C.UTF-8
+    fi
+}
+
 # Starts Xvfb on a display number it picks itself, in a session of its own so
 # that it may outlive the caller, with its files in DIR: xvfb.display (the
 # number), xvfb.log and xvfb.pid. Exports DISPLAY; fails when no display came

@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+use_utf8_locale
 
 PORTABLE_PACKAGES=(cmake make ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n clang-14 lld-14 llvm-14
     debootstrap qemu-user googletest librsvg2-bin python3 xz-utils git file binutils util-linux xvfb x11-utils

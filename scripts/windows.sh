@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+use_utf8_locale
 
 WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
     googletest wine wine64 xvfb x11-utils nsis librsvg2-bin icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git)

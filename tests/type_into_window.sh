@@ -13,9 +13,11 @@ set -euo pipefail
 input=${1:?usage: type_into_window.sh INPUT COMMAND [ARG...]}
 shift
 # xdotool finds the window by WM_NAME, which Qt writes in the program's
-# locale: in the C locale it holds no Vornik程序.
+# locale: in the C locale it holds no Vornik程序 (use_utf8_locale in
+# scripts/common.sh, which this script cannot reach inside the chroot).
 if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
-    export LC_ALL=C.UTF-8
+    unset LC_ALL LC_CTYPE
+    export LANG=C.UTF-8
 fi
 log=$(mktemp)
 "$@" >"$log" 2>&1 &

@@ -22,6 +22,7 @@ trap cleanup EXIT
 want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$want" ] || { echo "wm_class: $desktop has no StartupWMClass" >&2; exit 1; }
 
+use_utf8_locale
 start_xvfb "$scratch"
 ln -s "$(realpath "$program")" "$scratch/vornik-renamed"
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$scratch/vornik-renamed" >/dev/null 2>&1 &
