@@ -44,6 +44,9 @@ build_preset windows || fail "cross-building the program failed"
 # Wine in a prefix of its own, on a private X display; its server stays up
 # between the tests. No Mono or Gecko: the program needs neither.
 export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Started with standard input closed (as a CI service may start it), wine's
+# uninstallers failed, every one: wine gets /dev/null instead.
+exec </dev/null
 trap 'wineserver -k 2>/dev/null || true; kill "$(cat build/win64/xvfb.pid)" 2>/dev/null || true' EXIT
 start_xvfb build/win64 || exit 1
 # A persistent server spares each test program wine's start-up; it runs in
