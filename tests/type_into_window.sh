@@ -25,7 +25,7 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 window=
 for _ in $(seq 200); do
-    window=$(xdotool search --name 'Vornik程序' 2>/dev/null | head -n 1) || true
+    window=$(xdotool search --onlyvisible --name 'Vornik程序' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "type_into_window: the program ended before its window showed: $(head -c 400 "$log")" >&2
