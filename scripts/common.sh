@@ -55,6 +55,12 @@ ensure_deb_src() {
     fi
 }
 
+# The program's version, from the project() line of CMakeLists.txt; empty
+# when there is none. Run from the project's folder.
+project_version() {
+    sed -n 's/^project(vornik VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
+}
+
 # Configures and builds the named preset.
 build_preset() {
     cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"

@@ -15,6 +15,7 @@
 # Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR"
 build=${1:?$usage}
 arch=${2:?$usage}
@@ -25,7 +26,7 @@ fail() {
 }
 
 appid=org.vornik.vornik
-version=$(sed -n 's/^project(vornik VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 program=$build/window/vornik
 for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt"; do

@@ -11,6 +11,7 @@
 # Usage: source-archive.sh windows|linux QT_PREFIX OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 usage="usage: source-archive.sh windows|linux QT_PREFIX OUT_DIR"
 target=${1:?$usage}
 qt=${2:?$usage}
@@ -19,7 +20,7 @@ fail() {
     echo "source-archive: $*" >&2
     exit 1
 }
-version=$(sed -n 's/^project(vornik VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 case $target in
 windows)

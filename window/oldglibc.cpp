@@ -75,7 +75,7 @@ VORNIK_HIDDEN std::uint32_t arc4random() {
 // glibc 2.30. As libstdc++ does without it: wait until the same moment on
 // the system clock; the caller checks its own clock when woken.
 VORNIK_HIDDEN int pthread_cond_clockwait(pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock,
-                           const struct timespec* until) {
+                                         const struct timespec* until) {
     if (clock == CLOCK_REALTIME) {
         return pthread_cond_timedwait(condition, mutex, until);
     }
