@@ -35,9 +35,14 @@ set(CMAKE_C_COMPILER_TARGET ${_vornik_triple})
 set(CMAKE_CXX_COMPILER_TARGET ${_vornik_triple})
 set(CMAKE_AR llvm-ar-14 CACHE FILEPATH "")
 set(CMAKE_RANLIB llvm-ranlib-14 CACHE FILEPATH "")
-# GCC 12's headers and libraries from the sysroot, not this machine's.
-set(CMAKE_C_FLAGS_INIT "--gcc-toolchain=${VORNIK_SYSROOT}/usr")
-set(CMAKE_CXX_FLAGS_INIT "--gcc-toolchain=${VORNIK_SYSROOT}/usr")
+# GCC 12's headers and libraries from the sysroot, not this machine's. No
+# path of the build machine goes into the objects: the sysroot's files are
+# named as on the system they come from, the build's own relative to it.
+foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_INIT "--gcc-toolchain=${VORNIK_SYSROOT}/usr -ffile-prefix-map=${VORNIK_SYSROOT}/=/")
+    string(APPEND CMAKE_${lang}_FLAGS_INIT
+        " -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+endforeach()
 # lld links for either architecture. libstdc++ goes inside; libgcc_s stays
 # shared, since the static unwinder needs a glibc 2.35 function.
 foreach(kind EXE SHARED MODULE)

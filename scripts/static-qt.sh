@@ -1,246 +1,161 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds a static Qt from Debian's qt6-base source, once, into a cache
-# outside the work tree, and prints its prefix. Usage:
-#   static-qt.sh windows        64-bit Windows, with MinGW-w64
-#   static-qt.sh linux-amd64    the portable Linux program, with clang against
-#   static-qt.sh linux-arm64    the Debian 11 sysroot of linux-sysroot.sh
-# Beside Qt the prefix holds, in share/vornik, Qt's source as built, its
-# options and the record of its third-party parts, for the notices and the
-# source archive that go with the program.
-# The cache is keyed by the source version, the options, the toolchain file,
-# the compiler's and the sysroot's versions, the scripts that fill the prefix
-# and the format number below, so a change to any of them builds a fresh Qt
-# beside the old one. The build happens in a scratch folder, and a stamp
-# marks the prefix complete only once it has installed: a failed build never
-# leaves a prefix that counts as usable. All progress goes to stderr.
+# Builds a static Qt for one target, once, into the cache, and prints its prefix.
+# Usage, from the project's folder: static-qt.sh TARGET
+# TARGET names cmake/qt/TARGET.txt (windows-x86_64, windows-i686,
+# linux-amd64, linux-arm64), which holds the target's options and settings
+# beside those of cmake/qt/common.txt.
+# Qt's source is the archive beside the project when the project comes from
+# a source archive (its SOURCE-ARCHIVE.txt names it), else Debian's qt6-base
+# source of the version installed here, with Debian's patches, fetched once
+# and packed into such an archive: either way Qt is built from the same bytes.
+# The prefix's name holds a key computed from the contents of everything that
+# shapes the build: that source, the option files, the toolchain file, this
+# script and the helpers it runs, the versions of the compilers and tools,
+# and for Linux the sysroot's key. Beside Qt the prefix holds, in
+# share/vornik, Qt's source archive, the options it was built with and the
+# record of its third-party parts, for the notices and the source archive
+# that go with the program. All progress goes to stderr.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/cache.sh
+source "$here/cache.sh"
 
-target=${1:?usage: static-qt.sh windows|linux-amd64|linux-arm64}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
+target=${1:?usage: static-qt.sh TARGET (cmake/qt/TARGET.txt)}
 # Bump when the steps below change what goes into the prefix.
-format=2
+format=3
 
 fail() {
     echo "static-qt ($target): $*" >&2
     exit 1
 }
+[ -f CMakePresets.json ] || fail "run it from the project's folder"
+[ -f "cmake/qt/$target.txt" ] || fail "no such target: cmake/qt/$target.txt is missing"
 
-# Only what the program and its tests use: Core, Gui, Widgets, Test and one
-# platform plugin, optimized for size. Kept: accessibility, input methods,
-# high DPI, and what the style uses without asking (text edits, input
-# dialogs, item views, tab bars) or Qt's widgets take in anyway (menus, tool
-# and menu bars, scroll bars, sliders).
-qt_options=(
-    -DBUILD_SHARED_LIBS=OFF
-    -DCMAKE_BUILD_TYPE=Release
-    -DQT_BUILD_EXAMPLES=OFF
-    -DQT_BUILD_TESTS=OFF
-    -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF
-    -DFEATURE_optimize_size=ON
-    -DFEATURE_androiddeployqt=OFF
-    -DFEATURE_concurrent=OFF
-    -DFEATURE_glib=OFF
-    -DFEATURE_icu=OFF
-    -DFEATURE_network=OFF
-    -DFEATURE_opengl=OFF
-    -DFEATURE_printsupport=OFF
-    -DFEATURE_sessionmanager=OFF
-    -DFEATURE_sql=OFF
-    -DFEATURE_tabletevent=OFF
-    -DFEATURE_vulkan=OFF
-    -DFEATURE_xml=OFF
-    -DFEATURE_zstd=OFF
-    -DFEATURE_imageformatplugin=OFF
-    -DFEATURE_gif=OFF
-    -DFEATURE_ico=OFF
-    -DFEATURE_jpeg=OFF
-    -DFEATURE_imageformat_jpeg=OFF
-    -DFEATURE_imageformat_ppm=OFF
-    -DFEATURE_imageformat_xbm=OFF
-    -DFEATURE_movie=OFF
-    -DFEATURE_pdf=OFF
-    -DFEATURE_picture=OFF
-    -DFEATURE_textmarkdownreader=OFF
-    -DFEATURE_textmarkdownwriter=OFF
-    -DFEATURE_textodfwriter=OFF
-    -DFEATURE_systemtrayicon=OFF
-    -DFEATURE_filesystemmodel=OFF
-    -DFEATURE_undocommand=OFF
-    -DFEATURE_mimetype=OFF
-    -DFEATURE_jalalicalendar=OFF
-    -DFEATURE_islamiccivilcalendar=OFF
-    -DFEATURE_hijricalendar=OFF
-    -DFEATURE_process=OFF
-    -DFEATURE_sharedmemory=OFF
-    -DFEATURE_systemsemaphore=OFF
-    -DFEATURE_filesystemwatcher=OFF
-    -DFEATURE_style_stylesheet=OFF
-    -DFEATURE_graphicsview=OFF
-    -DFEATURE_graphicseffect=OFF
-    -DFEATURE_colordialog=OFF
-    -DFEATURE_filedialog=OFF
-    -DFEATURE_fontdialog=OFF
-    -DFEATURE_progressdialog=OFF
-    -DFEATURE_errormessage=OFF
-    -DFEATURE_wizard=OFF
-    -DFEATURE_mdiarea=OFF
-    -DFEATURE_dockwidget=OFF
-    -DFEATURE_calendarwidget=OFF
-    -DFEATURE_datetimeedit=OFF
-    -DFEATURE_keysequenceedit=OFF
-    -DFEATURE_fontcombobox=OFF
-    -DFEATURE_lcdnumber=OFF
-    -DFEATURE_dial=OFF
-    -DFEATURE_splashscreen=OFF
-    -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_toolbox=OFF
-    -DFEATURE_textbrowser=OFF
-    -DFEATURE_syntaxhighlighter=OFF
-    -DFEATURE_columnview=OFF
-    -DFEATURE_datawidgetmapper=OFF
-    -DFEATURE_undoview=OFF
-    -DFEATURE_tablewidget=OFF
-    -DFEATURE_treewidget=OFF
-    -DFEATURE_listwidget=OFF
-    -DQT_HOST_PATH=/usr
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-)
+# The option files, each once: common.txt, then the target's and the files
+# it includes.
+options=()
+packages=()
+environment=()
+sysroot_arch=
+shaping=()
+read_options() {
+    local file=cmake/qt/$1 line
+    [ -f "$file" ] || fail "$file is missing"
+    shaping+=("$file")
+    while IFS= read -r line || [ -n "$line" ]; do
+        case $line in
+        '' | '#'*) ;;
+        include=*) read_options "${line#include=}" ;;
+        packages=*) read -ra more <<<"${line#packages=}" && packages+=("${more[@]}") ;;
+        environment=*) environment+=("${line#environment=}") ;;
+        sysroot=*) sysroot_arch=${line#sysroot=} ;;
+        -DCMAKE_TOOLCHAIN_FILE=*)
+            shaping+=("${line#-DCMAKE_TOOLCHAIN_FILE=}")
+            options+=("$line")
+            ;;
+        -D*) options+=("$line") ;;
+        *) fail "$file: cannot read the line: $line" ;;
+        esac
+    done <"$file"
+}
+read_options common.txt
+read_options "$target.txt"
+[ ${#environment[@]} -eq 0 ] || export "${environment[@]?}"
 
-case $target in
-windows)
-    toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-    # The windows platform plugin with its Vista style. Without OpenGL,
-    # dynamic OpenGL must be off too, or the windows plugin does not
-    # compile; without Direct2D, DirectWrite must be off, or the plugin asks
-    # for a font database that is not built. Link-time optimization does not
-    # work with Qt's -mbig-obj on MinGW.
-    qt_options+=(
-        -DFEATURE_dbus=OFF
-        -DFEATURE_dynamicgl=OFF
-        -DFEATURE_freetype=OFF
-        -DFEATURE_direct2d=OFF
-        -DFEATURE_directwrite=OFF
-        -DFEATURE_directwrite3=OFF
-    )
-    # The compiler's version line says only "12-posix", so Debian's package
-    # versions of it and of the runtime name them exactly.
-    toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev) ||
-        fail "MinGW-w64 (g++-mingw-w64-x86-64-posix, mingw-w64-x86-64-dev) is not installed"
-    name=mingw-static
-    ;;
-linux-amd64 | linux-arm64)
-    arch=${target#linux-}
-    toolchain=$PWD/cmake/linux-portable.cmake
-    VORNIK_PORTABLE_ARCH=$arch
-    VORNIK_SYSROOT=$(scripts/linux-sysroot.sh "$arch" sysroot) || exit 1
-    export VORNIK_PORTABLE_ARCH VORNIK_SYSROOT
-    # The X11 platform alone (XWayland serves Wayland desktops), drawing
-    # with the system's fontconfig and FreeType; D-Bus for screen readers;
-    # Qt's own copies of everything a desktop may lack (HarfBuzz, libpng,
-    # PCRE2).
-    qt_options+=(
-        -DQT_QPA_DEFAULT_PLATFORM=xcb
-        -DINPUT_opengl=no
-        -DFEATURE_xcb=ON
-        -DFEATURE_xcb_xlib=ON
-        -DFEATURE_xkbcommon=ON
-        -DFEATURE_xkbcommon_x11=ON
-        -DFEATURE_xcb_native_painting=OFF
-        -DFEATURE_fontconfig=ON
-        -DFEATURE_freetype=ON
-        -DFEATURE_system_freetype=ON
-        -DFEATURE_harfbuzz=ON
-        -DFEATURE_system_harfbuzz=OFF
-        -DFEATURE_system_zlib=ON
-        -DFEATURE_system_png=OFF
-        -DFEATURE_system_pcre2=OFF
-        -DFEATURE_system_doubleconversion=OFF
-        -DFEATURE_system_libb2=OFF
-        -DFEATURE_dbus=ON
-        -DFEATURE_dbus_linked=ON
-        -DFEATURE_accessibility_atspi_bridge=ON
-        -DFEATURE_gtk3=OFF
-        -DFEATURE_egl=OFF
-        -DFEATURE_eglfs=OFF
-        -DFEATURE_linuxfb=OFF
-        -DFEATURE_vnc=OFF
-        -DFEATURE_evdev=OFF
-        -DFEATURE_libinput=OFF
-        -DFEATURE_tslib=OFF
-        -DFEATURE_mtdev=OFF
-        -DFEATURE_libudev=OFF
-        -DFEATURE_journald=OFF
-        -DFEATURE_syslog=OFF
-        -DFEATURE_openssl=OFF
-        -DFEATURE_brotli=OFF
-    )
-    toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' clang-14 lld-14) ||
-        fail "clang-14 and lld-14 are not installed"
-    toolchain_versions+=$'\n'"sysroot $(scripts/linux-sysroot.sh "$arch" key)"
-    name=$arch-static
-    ;;
-*) fail "no such target (windows, linux-amd64 or linux-arm64)" ;;
-esac
+# The versions of the Debian packages that build Qt (compilers, binutils,
+# CMake, Ninja, the host Qt whose tools run during the build).
+versions=$(dpkg-query -W -f='${Package} ${Version}\n' "${packages[@]}" 2>/dev/null) ||
+    fail "not all of ${packages[*]} are installed"
+host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || fail "qt6-base-dev is not installed (the host tools must match the static Qt)"
-key=$({
-    echo "$version $target $format"
-    printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain" scripts/third-party-notices.py scripts/reproducible-tar.sh
-    echo "$toolchain_versions"
-} | sha256sum | cut -c1-12)
-prefix=$cache/qt-$version-$name-$key
-
-stamp=$prefix/.vornik-complete
-if [ -f "$stamp" ]; then
-    echo "$prefix"
-    exit 0
+sysroot_key=
+if [ -n "$sysroot_arch" ]; then
+    VORNIK_SYSROOT=$("$here/linux-sysroot.sh" "$sysroot_arch" sysroot) || exit 1
+    sysroot_key=$("$here/linux-sysroot.sh" "$sysroot_arch" key) || exit 1
+    export VORNIK_SYSROOT
 fi
 
-scratch=$cache/build-$key
-rm -rf "$scratch"
-mkdir -p "$scratch"
-log=$scratch/build.log
-echo "static-qt: building static Qt $version for $target into $prefix (15 to 20 minutes on 2 cores; log: $log)" >&2
-
-# The Debian source, with Debian's patches (security fixes among them)
-# applied. apt-get source needs a deb-src line; windows.sh and
-# linux-portable.sh add one.
-(cd "$scratch" && apt-get source -q qt6-base="$version" >>"$log" 2>&1) ||
-    fail "could not fetch the qt6-base $version source (is there a deb-src line for bookworm?); see $log"
-source_dir=$(find "$scratch" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-[ -n "$source_dir" ] || fail "apt-get source left no qt6-base folder in $scratch"
-
-cmake -S "$source_dir" -B "$scratch/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    "${qt_options[@]}" >>"$log" 2>&1 || fail "configuring Qt failed; see $log"
-cmake --build "$scratch/build" -j "$(nproc)" >>"$log" 2>&1 || fail "building Qt failed; see $log"
-rm -rf "$prefix"
-cmake --install "$scratch/build" >>"$log" 2>&1 || {
-    rm -rf "$prefix"
-    fail "installing Qt failed; see $log"
+# Packs Debian's qt6-base source of this version, patches applied, into
+# PARTIAL as a source archive dated by Debian's changelog.
+pack_debian_source() {
+    local partial=$1 work=$2 folder date
+    (cd "$work" && apt-get source -q "qt6-base=$host_qt" >"$work/fetch.log" 2>&1) ||
+        { echo "static-qt: could not fetch the qt6-base $host_qt source (is there a deb-src line for bookworm?); see $work/fetch.log" >&2; return 1; }
+    folder=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    [ -n "$folder" ] || { echo "static-qt: apt-get source left no qt6-base folder in $work" >&2; return 1; }
+    date=$(dpkg-parsechangelog -l "$folder/debian/changelog" -S Timestamp) || return 1
+    "$here/reproducible-tar.sh" "$date" "$work" "$(basename "$folder")" >"$partial/qt6-base-$host_qt-source.tar.xz"
 }
-# What whoever passes the program on must pass on with it: Qt's source
-# exactly as built and the options it was built with, and which of Qt's
-# third-party parts went into which library, with their licences.
-shipped=$prefix/share/vornik
-mkdir -p "$shipped"
-{
-    printf '# Qt %s for %s, as built for Vornik: cmake -S SOURCE -B BUILD -G Ninja\n' "$version" "$target"
-    printf '#   -DCMAKE_TOOLCHAIN_FILE=cmake/%s -DCMAKE_INSTALL_PREFIX=PREFIX, then:\n' "$(basename "$toolchain")"
-    printf '%s\n' "${qt_options[@]}"
-} >"$shipped/qt-configure-options.txt"
-python3 scripts/third-party-notices.py record "$source_dir" "$scratch/build" "$shipped/attribution" >>"$log" 2>&1 ||
-    fail "recording Qt's third-party parts failed; see $log"
-# The same bytes on every machine: dated by Debian's changelog.
-source_date=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp) ||
-    fail "no date in Qt's debian/changelog"
-scripts/reproducible-tar.sh "$source_date" "$(dirname "$source_dir")" "$(basename "$source_dir")" \
-    >"$shipped/qt6-base-$version-source.tar.xz" || fail "packing Qt's source failed"
-touch "$stamp"
-rm -rf "$scratch"
+
+# Qt's source archive and its SHA-256.
+if [ -f SOURCE-ARCHIVE.txt ]; then
+    read -r qt_archive qt_sum < <(sed -n 's/^qt-source //p' SOURCE-ARCHIVE.txt)
+    [ -n "${qt_archive:-}" ] || fail "SOURCE-ARCHIVE.txt names no Qt source"
+    qt_source=$PWD/../$qt_archive
+    [ -f "$qt_source" ] || fail "$qt_archive is not beside the project's folder, where the source archive put it"
+    [ "$(sha256sum <"$qt_source" | cut -d' ' -f1)" = "$qt_sum" ] || fail "$qt_archive is not the one the source archive holds"
+else
+    # Keyed by the checksums Debian publishes for the source package.
+    checksums=$(apt-cache showsrc qt6-base 2>/dev/null | awk -v version="$host_qt" 'BEGIN { RS = "" }
+        index($0, "\nVersion: " version "\n") { sub(/.*\nChecksums-Sha256:\n/, ""); sub(/\n[^ ].*/, ""); print; exit }')
+    [ -n "$checksums" ] || fail "no qt6-base $host_qt source is known to apt (is there a deb-src line for bookworm?)"
+    dsc_key=$(content_key "$here/reproducible-tar.sh" <<<"$checksums")
+    cache_fill "qt6-base-$host_qt-source-$dsc_key" pack_debian_source ||
+        fail "fetching Qt's source failed (above)"
+    qt_source=$VORNIK_CACHE/qt6-base-$host_qt-source-$dsc_key/qt6-base-$host_qt-source.tar.xz
+    qt_sum=$(sha256sum <"$qt_source" | cut -d' ' -f1)
+fi
+qt_version=$(basename "$qt_source" -source.tar.xz)
+qt_version=${qt_version#qt6-base-}
+# Qt's tools (moc, rcc) come from the host's Qt, which must be of the same
+# release.
+[ "${qt_version%%+*}" = "${host_qt%%+*}" ] ||
+    fail "the source is Qt $qt_version, but this machine's qt6-base-dev is $host_qt; install Qt ${qt_version%%+*}'s"
+
+key=$(printf '%s\n' "$format" "$target" "$qt_sum" "$versions" "$sysroot_key" |
+    content_key "$0" "$here/cache.sh" "$here/third-party-notices.py" "${shaping[@]}")
+name=qt-$qt_version-$target-$key
+prefix=$VORNIK_CACHE/$name
+
+# Builds and installs Qt into PARTIAL, configured for the prefix it will be
+# moved to, in the scratch folder WORK.
+build_qt() {
+    local partial=$1 work=$2 log=$2/build.log source_dir option
+    local configure=()
+    echo "static-qt: building static Qt $qt_version for $target into $prefix (10 to 20 minutes on 2 cores; log: $log)" >&2
+    tar -xJf "$qt_source" -C "$work"
+    source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    for option in "${options[@]}"; do
+        case $option in
+        -DCMAKE_TOOLCHAIN_FILE=*) configure+=("-DCMAKE_TOOLCHAIN_FILE=$PWD/${option#-DCMAKE_TOOLCHAIN_FILE=}") ;;
+        *) configure+=("$option") ;;
+        esac
+    done
+    # Resources compiled into Qt dated by its source, not by today.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+    export SOURCE_DATE_EPOCH
+    if ! cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${configure[@]}" >>"$log" 2>&1 ||
+        ! cmake --build "$work/build" -j "$(nproc)" >>"$log" 2>&1 ||
+        ! cmake --install "$work/build" --prefix "$partial" >>"$log" 2>&1; then
+        echo "static-qt: building Qt for $target failed: $(grep -m 1 -E 'error:|Error|FAILED' "$log" || tail -n 1 "$log") (log: $log)" >&2
+        return 1
+    fi
+    # What whoever passes the program on must pass on with it: Qt's source
+    # exactly as built and the options it was built with, and which of Qt's
+    # third-party parts went into which library, with their licences.
+    mkdir -p "$partial/share/vornik"
+    cp "$qt_source" "$partial/share/vornik/"
+    {
+        printf '# Qt %s for %s, as built for Vornik (scripts/static-qt.sh %s):\n' "$qt_version" "$target" "$target"
+        [ ${#environment[@]} -eq 0 ] || printf '#   with %s in the environment\n' "${environment[*]}"
+        printf '#   cmake -S SOURCE -B BUILD -G Ninja -DCMAKE_INSTALL_PREFIX=PREFIX, then:\n'
+        printf '%s\n' "${options[@]}"
+    } >"$partial/share/vornik/qt-configure-options.txt"
+    python3 "$here/third-party-notices.py" record "$source_dir" "$work/build" "$partial/share/vornik/attribution" >>"$log" 2>&1 ||
+        { echo "static-qt: recording Qt's third-party parts failed; see $log" >&2; return 1; }
+}
+
+cache_fill "$name" build_qt || exit 1
 echo "$prefix"
