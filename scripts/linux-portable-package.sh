@@ -33,37 +33,13 @@ for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt"; do
     [ -f "$file" ] || fail "$file is missing; build the linux-$arch preset first"
 done
 # The commit's time for every file, so that a commit packs the same bytes.
-date=$(git log -1 --format=%ct)
+date=$(source_date)
+[ -n "$date" ] || fail "the source names no commit time"
 
-# The library each of the program's own (NEEDED) libraries comes in, with
-# the names Debian 10 (UOS, deepin) and Ubuntu 20.04 (Kylin) give it.
-package_of() {
-    case $1 in
-    libc.so.6 | libm.so.6 | libpthread.so.0 | libdl.so.2 | librt.so.1 | ld-linux-*) echo "libc6 (>= 2.28)" ;;
-    libgcc_s.so.1) echo "libgcc1 | libgcc-s1" ;;
-    libX11.so.6) echo libx11-6 ;;
-    libX11-xcb.so.1) echo libx11-xcb1 ;;
-    libxcb.so.1) echo libxcb1 ;;
-    libxcb-*.so.*)
-        local name=${1#libxcb-}
-        echo "libxcb-${name%%.so.*}${1##*.so.}"
-        ;;
-    libxkbcommon.so.0) echo libxkbcommon0 ;;
-    libxkbcommon-x11.so.0) echo libxkbcommon-x11-0 ;;
-    libfontconfig.so.1) echo libfontconfig1 ;;
-    libfreetype.so.6) echo libfreetype6 ;;
-    libz.so.1) echo zlib1g ;;
-    libexpat.so.1) echo libexpat1 ;;
-    libdbus-1.so.3) echo libdbus-1-3 ;;
-    *) return 1 ;;
-    esac
-}
-depends=()
-while read -r library; do
-    package=$(package_of "$library") || fail "no package is known for $library, which the program needs"
-    depends+=("$package")
-done < <(readelf -d -W "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-depends_line=$(printf '%s\n' "${depends[@]}" | sort -u | paste -sd, | sed 's/,/, /g')
+# Its dependencies: each library's package under the names of the oldest
+# systems, with the minimum version its symbols need (the portable policy).
+depends_line=$(python3 scripts/portable-policy.py packaging/linux-portable/policy.txt depends \
+    "$(scripts/linux-sysroot.sh "$arch")" "$program") || fail "the program is outside the portable policy (above)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -143,7 +119,12 @@ Description: electrical load calculator (Vornik)
  on Kylin V10, UOS 20, deepin 20 and every x86_64 or arm64 Linux desktop with
  glibc 2.28 or later and X11 (or XWayland); Qt is linked in.
 CONTROL
+# The same bytes whatever the umask and the clock: modes and times set,
+# owners root, xz on one thread (its threaded mode writes other blocks).
+find "$root" -type d -exec chmod 755 {} +
+find "$root" -type f -exec chmod 644 {} +
+chmod 755 "$root$app/files/bin/vornik"
 find "$root" -exec touch -h -d "@$date" {} +
-SOURCE_DATE_EPOCH=$date dpkg-deb --root-owner-group -Zxz --build "$root" "$out/${appid}_${version}_$arch.deb" >/dev/null ||
-    fail "dpkg-deb could not build the package"
+SOURCE_DATE_EPOCH=$date dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" \
+    "$out/${appid}_${version}_$arch.deb" >/dev/null || fail "dpkg-deb could not build the package"
 echo "linux-portable-package: $out/$folder.tar.xz and $out/${appid}_${version}_$arch.deb"

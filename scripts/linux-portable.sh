@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The portable Linux program for Kylin, UOS, deepin and any x86_64 or arm64
-# desktop with glibc 2.28 or later, built and tested on this Debian 12
-# machine: installs the Debian packages it needs, fetches Debian 11 once
-# (cached, see linux-sysroot.sh), builds a static Qt for each architecture
-# from Debian's source once (cached, see static-qt.sh), builds the program and
-# its tests with clang against Debian 11 (the linux-amd64 and linux-arm64
-# presets), runs the tests in a Debian 11 chroot (amd64) and under
-# qemu-aarch64 (arm64), checks what each program needs of the system, packs
-# and tries the packages (tests/portable_packages.sh), and then writes
-# build/linux-portable/: for each architecture vornik-<version>-linux-<arch>.tar.xz
-# and org.vornik.vornik_<version>_<arch>.deb, and vornik-<version>-source.tar.xz,
-# the source that goes with them. Needs root (the chroot). A failure ends it
-# with one line naming what failed, and build/linux-portable/ is only written
+# Builds, tests and packs the portable Linux program for Kylin, UOS and deepin.
+# For any x86_64 or arm64 desktop with glibc 2.28 or later, built and
+# tested on this Debian 12 machine as any user (root only to install the
+# Debian packages it needs): fetches Debian 11 once (cached, see
+# linux-sysroot.sh and bullseye-root.sh), builds a static Qt for each
+# architecture once (cached, see static-qt.sh), builds the program and its
+# tests with clang against Debian 11 (the linux-amd64 and linux-arm64
+# presets), runs the tests in Debian 11 (amd64, in a chroot of a user
+# namespace) and under qemu-aarch64 (arm64), holds each program to the
+# portable policy, packs and tries the packages (tests/portable_packages.sh),
+# and then writes build/linux-portable/: for each architecture
+# vornik-<version>-linux-<arch>.tar.xz and org.vornik.vornik_<version>_<arch>.deb,
+# vornik-<version>-source.tar.xz, the source that goes with them, and
+# SHA256SUMS. The same source gives the same bytes. A failure ends it with
+# one line naming what failed, and build/linux-portable/ is only written
 # once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,7 @@ source scripts/common.sh
 use_utf8_locale
 
 PORTABLE_PACKAGES=(cmake make ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n clang-14 lld-14 llvm-14
-    debootstrap qemu-user googletest librsvg2-bin python3 xz-utils git file binutils util-linux xvfb x11-utils
+    mmdebstrap uidmap qemu-user googletest librsvg2-bin python3 xz-utils git file binutils util-linux xvfb x11-utils
     xdotool xclip openbox dbus-x11 fcitx5 fcitx5-chinese-addons)
 
 fail() {
@@ -29,16 +31,21 @@ fail() {
     exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || fail "run it as root: the tests run in a Debian 11 chroot"
+ensure_packages "${PORTABLE_PACKAGES[@]}" || exit 1
+# Qt's source comes from Debian unless this is an unpacked source archive.
+[ -f SOURCE-ARCHIVE.txt ] || ensure_deb_src || exit 1
+# Resources compiled into the programs, and the packages' files, dated by
+# the commit rather than by today.
+SOURCE_DATE_EPOCH=$(source_date)
+export SOURCE_DATE_EPOCH
+mkdir -p build
 rm -rf build/linux-portable build/linux-portable.partial
 mkdir -p build/linux-portable.partial
-ensure_packages "${PORTABLE_PACKAGES[@]}" || exit 1
-ensure_deb_src || exit 1
 
 for arch in amd64 arm64; do
     # Each names what failed itself.
-    VORNIK_SYSROOT=$(scripts/linux-sysroot.sh "$arch" sysroot) || exit 1
-    root=$(scripts/linux-sysroot.sh "$arch" root) || exit 1
+    VORNIK_SYSROOT=$(scripts/linux-sysroot.sh "$arch") || exit 1
+    root=$(scripts/bullseye-root.sh "$arch") || exit 1
     VORNIK_LINUX_QT=$(scripts/static-qt.sh "linux-$arch") || exit 1
     build=build/linux-$arch
     # The chroot's tests leave their traces in a copy, never in the cache.
@@ -56,10 +63,12 @@ for arch in amd64 arm64; do
     fi
     build_preset "linux-$arch" || fail "building the portable program for $arch failed"
     ctest --preset "linux-$arch" -j "$(nproc)" || fail "the tests of the portable program for $arch failed"
-    scripts/check-linux-portable.sh "$build/window/vornik" || fail "the $arch program needs more than Kylin and UOS have"
+    python3 scripts/portable-policy.py packaging/linux-portable/policy.txt check "$VORNIK_SYSROOT" "$build/window/vornik" ||
+        fail "the $arch program needs more than Kylin and UOS have"
     scripts/linux-portable-package.sh "$build" "$arch" build/linux-portable.partial || fail "packing the $arch program failed"
 done
 tests/portable_packages.sh build/linux-portable.partial || fail "the packages failed as users would use them"
-scripts/source-archive.sh linux "$VORNIK_LINUX_QT" build/linux-portable.partial || fail "packing the source archive failed"
+scripts/source-archive.sh linux build/linux-portable.partial || fail "packing the source archive failed"
+write_sha256sums build/linux-portable.partial
 mv build/linux-portable.partial build/linux-portable
 ls -l build/linux-portable

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The old Linux the portable program is built against, for amd64 or arm64:
-# Debian 11 (glibc 2.31) with the development files of the X11, font and
-# D-Bus libraries, and Debian 12's libstdc++ and libgcc (the core needs
-# GCC 12's floating-point <charconv>; libstdc++ is linked in statically).
-# Usage: linux-sysroot.sh amd64|arm64 sysroot|root|key
-#   sysroot  prints the folder to build against (dev files, no programs run)
-#   root     prints a pristine Debian 11 system to test in: a chroot on
-#            amd64, a root for qemu-aarch64 -L on arm64 (runtime libraries,
-#            Xvfb, fontconfig and a Chinese font)
-#   key      prints the key that names them
-# Every package is fetched once with debootstrap into a tarball under
-# ~/.cache/vornik, and everything is made from that tarball without the
-# network afterwards, so a machine with the cache rebuilds even once
-# Debian's archive no longer serves bullseye.
+# The old Linux the portable program is built against, for amd64 or arm64.
+# Usage: linux-sysroot.sh amd64|arm64 [key]
+# Prints the sysroot folder (with key: its key): Debian 11 (glibc 2.31) with
+# the development files of the X11, font and D-Bus libraries, and Debian 12's
+# libstdc++ and libgcc (the core needs GCC 12's floating-point <charconv>;
+# libstdc++ is linked in statically). Each package's symbols and shlibs files
+# lie in var/lib/dpkg/info, for the package's dependencies.
+# The packages are fetched once, as any user, with an apt of their own into
+# the cache, and the sysroot is unpacked from them without the network, so a
+# machine with the cache rebuilds even once Debian's archive no longer serves
+# bullseye. The sysroot's key is computed from the packages' SHA-256 and this
+# script, so that the static Qt built against it follows both.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/cache.sh
+source "$here/cache.sh"
 
-arch=${1:?usage: linux-sysroot.sh amd64|arm64 sysroot|root|key}
-what=${2:?usage: linux-sysroot.sh amd64|arm64 sysroot|root|key}
+usage="usage: linux-sysroot.sh amd64|arm64 [key]"
+arch=${1:?$usage}
+what=${2:-sysroot}
 case $arch in
 amd64) triple=x86_64-linux-gnu ;;
 arm64) triple=aarch64-linux-gnu ;;
@@ -29,7 +30,11 @@ arm64) triple=aarch64-linux-gnu ;;
     ;;
 esac
 mirror=http://deb.debian.org/debian
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
+
+fail() {
+    echo "linux-sysroot: $*" >&2
+    exit 1
+}
 
 # What Qt's X11 platform and the program link against (of AT-SPI only its
 # headers), and Debian 12's C++ library, to build with.
@@ -39,67 +44,58 @@ develop=(libc6-dev libx11-dev libx11-xcb-dev libxcb1-dev libxcb-icccm4-dev libxc
     libxkbcommon-dev libxkbcommon-x11-dev libfontconfig1-dev libfreetype-dev zlib1g-dev libdbus-1-dev libexpat1-dev
     libatspi2.0-dev)
 toolchain=(libstdc++-12-dev libgcc-12-dev gcc-12-base)
-# What the program runs with (the libraries its package depends on), and
-# what the tests run it with.
-runtime=(libx11-6 libx11-xcb1 libxcb1 libxcb-icccm4 libxcb-image0 libxcb-keysyms1 libxcb-randr0 libxcb-render0
-    libxcb-render-util0 libxcb-shape0 libxcb-shm0 libxcb-sync1 libxcb-xfixes0 libxcb-xinerama0 libxcb-xkb1
-    libxcb-xinput0 libxcb-util1 libxcb-cursor0 libxkbcommon0 libxkbcommon-x11-0 libfontconfig1 libfreetype6 zlib1g
-    libdbus-1-3 libexpat1 xvfb xauth x11-utils xdotool xclip xz-utils fontconfig fonts-wqy-microhei fonts-noto-cjk)
-# Bump when what is made from the tarballs changes.
-format=1
 
-fail() {
-    echo "linux-sysroot: $*" >&2
-    exit 1
+# fetch_debs SUITE with-depends|alone PACKAGES PARTIAL WORK: downloads the
+# packages (comma-separated) of SUITE for this architecture into PARTIAL,
+# with everything they depend on or alone, and writes their SHA256SUMS. An
+# apt of its own in WORK: no root, and nothing of this machine's apt is
+# touched.
+fetch_debs() {
+    local suite=$1 closure=$2 packages=$3 partial=$4 work=$5
+    local apt=$work/apt log=$work/fetch.log
+    mkdir -p "$apt/etc/apt/apt.conf.d" "$apt/etc/apt/preferences.d" "$apt/etc/apt/sources.list.d" \
+        "$apt/var/lib/apt/lists/partial" "$apt/var/cache/apt/archives/partial" "$apt/var/lib/dpkg"
+    : >"$apt/var/lib/dpkg/status"
+    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" >"$apt/etc/apt/sources.list"
+    local options=(-q -o "Dir=$apt" -o "Dir::State::status=$apt/var/lib/dpkg/status" -o "APT::Architecture=$arch"
+        -o "APT::Architectures::=$arch" -o Debug::NoLocking=true -o Acquire::Languages=none
+        -o APT::Install-Recommends=false -o "APT::Sandbox::User=$(id -un)")
+    echo "linux-sysroot: fetching Debian $suite packages for $arch" >&2
+    apt-get "${options[@]}" update >"$log" 2>&1 || {
+        echo "linux-sysroot: apt could not read $mirror $suite (does it still serve it?); see $log" >&2
+        return 1
+    }
+    local list
+    IFS=, read -ra list <<<"$packages"
+    if [ "$closure" = with-depends ]; then
+        apt-get "${options[@]}" install --download-only -y "${list[@]}" >>"$log" 2>&1 &&
+            mv "$apt"/var/cache/apt/archives/*.deb "$partial/"
+    else
+        (cd "$partial" && apt-get "${options[@]}" download "${list[@]}" >>"$log" 2>&1)
+    fi || {
+        echo "linux-sysroot: could not fetch $suite's $packages for $arch; see $log" >&2
+        return 1
+    }
+    (cd "$partial" && sha256sum -- *.deb >SHA256SUMS)
 }
 
-join() {
-    local IFS=,
-    echo "$*"
+# The cache entry of the packages, named by what was asked for (what comes
+# is known only once fetched); prints its folder.
+fetched() {
+    local suite=$1 closure=$2 name
+    shift 2
+    name=debs-$suite-$arch-$(printf '%s\n' "$closure" "$@" | content_key)
+    cache_fill "$name" fetch_debs "$suite" "$closure" "$(IFS=,; echo "$*")" || exit 1
+    echo "$VORNIK_CACHE/$name"
 }
-
-# The sysroot's key names what the static Qt is built against; the root
-# has one of its own, so that a change to the tests' packages leaves Qt be.
-key=$(printf '%s\n' "$arch" "$format" "${develop[@]}" "${toolchain[@]}" | sha256sum | cut -c1-12)
-root_key=$(printf '%s\n' "$arch" "$format" "${runtime[@]}" | sha256sum | cut -c1-12)
+bullseye=$(fetched bullseye with-depends "${develop[@]}")
+bookworm=$(fetched bookworm alone "${toolchain[@]}")
+key=$(echo "$arch" | content_key "$bullseye/SHA256SUMS" "$bookworm/SHA256SUMS" "$0" "$here/cache.sh")
 if [ "$what" = key ]; then
     echo "$key"
     exit 0
 fi
-mkdir -p "$cache"
-
-# debootstrap --make-tarball downloads and checks the packages and their
-# dependencies, and installs nothing.
-fetch() {
-    local suite=$1 tarball=$2 include=$3
-    [ -s "$tarball" ] && return 0
-    local scratch
-    scratch=$(mktemp -d "$cache/fetch-XXXXXX")
-    echo "linux-sysroot: fetching Debian $suite packages for $arch" >&2
-    if ! debootstrap --arch="$arch" --variant=minbase --include="$include" --make-tarball="$scratch/packages.tar.gz" \
-        "$suite" "$scratch/root" "$mirror" >"$scratch/debootstrap.log" 2>&1; then
-        tail -n 5 "$scratch/debootstrap.log" >&2
-        fail "debootstrap could not fetch $suite for $arch (is $mirror reachable, and does it still serve $suite?)"
-    fi
-    mv "$scratch/packages.tar.gz" "$tarball"
-    rm -rf "$scratch"
-}
-
-# The .deb files in a tarball whose names begin with one of the packages,
-# unpacked (no maintainer scripts) into a folder.
-unpack_debs() {
-    local tarball=$1 into=$2
-    shift 2
-    local scratch deb
-    scratch=$(mktemp -d "$cache/unpack-XXXXXX")
-    tar -xzf "$tarball" -C "$scratch" --wildcards 'var/cache/apt/archives/*.deb'
-    for deb in "$scratch"/var/cache/apt/archives/*.deb; do
-        if [ $# -eq 0 ] || printf '%s\n' "$@" | grep -qx "$(dpkg-deb -f "$deb" Package)"; then
-            dpkg-deb -x "$deb" "$into"
-        fi
-    done
-    rm -rf "$scratch"
-}
+[ "$what" = sysroot ] || fail "$usage"
 
 # Absolute links inside the tree point into this machine's own system once
 # used through --sysroot; relative ones stay inside the tree.
@@ -113,53 +109,24 @@ relative_links() {
     done < <(find "$tree" -type l -print0)
 }
 
-# Made in a folder of its own and put in place whole, so that a folder under
-# the final name is always complete.
-finish() {
-    chmod 755 "$1"  # mktemp's 700 would keep the tests' users out of the root
-    touch "$1/.vornik-complete"
-    rm -rf "$2"
-    mv "$1" "$2"
+# Unpacks every package, without maintainer scripts, into PARTIAL.
+make_sysroot() {
+    local partial=$1 work=$2 deb package
+    mkdir -p "$partial/var/lib/dpkg/info"
+    for deb in "$bullseye"/*.deb "$bookworm"/*.deb; do
+        dpkg-deb -x "$deb" "$partial"
+        package=$(dpkg-deb -f "$deb" Package)
+        rm -rf "$work/control"
+        dpkg-deb -e "$deb" "$work/control"
+        for file in symbols shlibs; do
+            [ ! -f "$work/control/$file" ] || cp "$work/control/$file" "$partial/var/lib/dpkg/info/$package.$file"
+        done
+    done
+    relative_links "$partial"
+    [ -f "$partial/usr/lib/gcc/$triple/12/libstdc++.a" ] || {
+        echo "linux-sysroot: no GCC 12 libstdc++.a in the sysroot" >&2
+        return 1
+    }
 }
-
-case $what in
-sysroot)
-    dir=$cache/sysroot-$arch-$key
-    if [ ! -f "$dir/.vornik-complete" ]; then
-        bullseye_debs=$cache/bullseye-develop-$arch-$key.tar.gz
-        bookworm_debs=$cache/bookworm-toolchain-$arch-$key.tar.gz
-        fetch bullseye "$bullseye_debs" "$(join "${develop[@]}")"
-        fetch bookworm "$bookworm_debs" "$(join "${toolchain[@]}")"
-        work=$(mktemp -d "$cache/make-XXXXXX")
-        unpack_debs "$bullseye_debs" "$work"
-        unpack_debs "$bookworm_debs" "$work" "${toolchain[@]}"
-        # Links inside the tree, not into this machine.
-        relative_links "$work"
-        [ -f "$work/usr/lib/gcc/$triple/12/libstdc++.a" ] || fail "no GCC 12 libstdc++.a in $work"
-        finish "$work" "$dir"
-    fi
-    ;;
-root)
-    dir=$cache/bullseye-root-$arch-$root_key
-    if [ ! -f "$dir/.vornik-complete" ]; then
-        bullseye_debs=$cache/bullseye-runtime-$arch-$root_key.tar.gz
-        fetch bullseye "$bullseye_debs" "$(join "${runtime[@]}")"
-        work=$(mktemp -d "$cache/make-XXXXXX")
-        if [ "$arch" = amd64 ]; then
-            # A whole system, installed from the tarball alone.
-            debootstrap --variant=minbase --include="$(join "${runtime[@]}")" --unpack-tarball="$bullseye_debs" \
-                bullseye "$work" "$mirror" >"$cache/bullseye-root-$arch.log" 2>&1 ||
-                fail "debootstrap could not install bullseye from $bullseye_debs; see $cache/bullseye-root-$arch.log"
-            # Never the network from inside: apt installs local packages only.
-            rm -f "$work/etc/apt/sources.list"
-        else
-            # Only what the tests' programs load, for qemu's -L.
-            unpack_debs "$bullseye_debs" "$work"
-            relative_links "$work"
-        fi
-        finish "$work" "$dir"
-    fi
-    ;;
-*) fail "no such thing to make: $what (sysroot, root or key)" ;;
-esac
-echo "$dir"
+cache_fill "sysroot-$arch-$key" make_sysroot || fail "making the $arch sysroot failed"
+echo "$VORNIK_CACHE/sysroot-$arch-$key"

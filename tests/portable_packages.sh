@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Tries the portable packages in PACKAGES_DIR as users would, typing into the
-# window through the X server (type_into_window.sh):
-#  - every program in them passes check-linux-portable.sh;
-#  - in a fresh Debian 11 chroot (amd64, glibc 2.31, none of Debian 12's
-#    libraries): apt installs the .deb in place of the Debian 12 package of
-#    the same program (one menu entry, never two), the program started by its menu
-#    entry's Exec line, in a session that asks for Wayland as some UOS
-#    laptops do and offers X11 through XWayland, computes 100 kW
-#    single-phase to 80.000; a user without root unpacks the tarball, adds
-#    it to the menu and starts it from there; apt removes the package whole;
+# Tries the portable packages as users would (run by scripts/linux-portable.sh).
+# Usage: portable_packages.sh PACKAGES_DIR
+# Types into the window through the X server (type_into_window.sh):
+#  - every program in them passes the portable policy;
+#  - in a fresh Debian 11 system (amd64, glibc 2.31, none of Debian 12's
+#    libraries; tests/bullseye.sh, no root needed): apt installs the .deb in
+#    place of the Debian 12 package of the same program (one menu entry,
+#    never two), the program started by its menu entry's Exec line, in a
+#    session that asks for Wayland as some UOS laptops do and offers X11
+#    through XWayland, computes 100 kW single-phase to 80.000; a user without
+#    root unpacks the tarball, adds it to the menu and starts it from there;
+#    apt removes the package whole;
 #  - on this machine with fcitx5 running, pinyin active and the program told
 #    to use it, digits, the point and the minus reach the box;
 #  - the arm64 tarball's program computes under qemu-aarch64.
-# Usage: portable_packages.sh PACKAGES_DIR   (as root, for the chroot)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -23,7 +24,6 @@ fail() {
     echo "portable_packages: $*" >&2
     exit 1
 }
-[ "$(id -u)" -eq 0 ] || fail "the chroot needs root"
 shopt -s nullglob
 debs=("$dir"/org.vornik.vornik_*_amd64.deb)
 tars=("$dir"/vornik-*-linux-amd64.tar.xz)
@@ -49,24 +49,32 @@ for package in "$dir"/*.deb "$dir"/*.tar.xz; do
     *.deb) dpkg-deb -x "$package" "$scratch/unpacked" ;;
     *) tar -xJf "$package" -C "$scratch/unpacked" ;;
     esac
+    case $package in
+    *amd64*) arch=amd64 ;;
+    *) arch=arm64 ;;
+    esac
     while IFS= read -r -d '' program; do
-        scripts/check-linux-portable.sh "$program" || fail "$(basename "$package") holds a program that needs more"
+        python3 scripts/portable-policy.py packaging/linux-portable/policy.txt check \
+            "$(scripts/linux-sysroot.sh "$arch")" "$program" || fail "$(basename "$package") holds a program that needs more"
     done < <(find "$scratch/unpacked" -type f -name vornik -print0)
     rm -rf "$scratch/unpacked"
 done
 
 # Debian 11, fresh: a copy of the pristine root.
 root=$scratch/bullseye
-cp -a "$(scripts/linux-sysroot.sh amd64 root)" "$root"
-cp "${debs[0]}" "${tars[0]}" tests/type_into_window.sh "$root/tmp/"
+cp -a "$(scripts/bullseye-root.sh amd64)" "$root"
+# Readable and runnable by the user inside, whatever the umask here.
+install -m 644 "${debs[0]}" "${tars[0]}" "$root/tmp/"
+install -m 755 tests/type_into_window.sh "$root/tmp/"
 deb=/tmp/$(basename "${debs[0]}")
 tarball=/tmp/$(basename "${tars[0]}")
-# shellcheck disable=SC2016  # expanded by the inner shell
 # A network namespace of its own too: the chroot's X server then has its own
 # abstract sockets, and no display number of this machine's can meet it.
-if ! unshare --mount --net --propagation private bash -c 'mount -t proc proc "$1/proc" && exec chroot "$1" /bin/bash -s "$2" "$3"' \
-    inside "$root" "$deb" "$tarball" >"$scratch/chroot.log" 2>&1 <<'INSIDE'; then
+if ! tests/bullseye.sh --own-network --more-users "$root" /bin/bash -s "$deb" "$tarball" \
+    >"$scratch/chroot.log" 2>&1 <<'INSIDE'; then
 set -euo pipefail
+# A Debian system's own umask, whatever the caller's.
+umask 022
 deb=$1
 tarball=$2
 check() {
@@ -130,7 +138,7 @@ tar -xJf "${tars[0]}" -C "$scratch/amd64"
 tar -xJf "${arm_tars[0]}" -C "$scratch/arm64"
 amd64=$(find "$scratch/amd64" -name vornik -type f)
 arm64=$(find "$scratch/arm64" -name vornik -type f)
-arm64_root=$(scripts/linux-sysroot.sh arm64 root)
+arm64_root=$(scripts/bullseye-root.sh arm64)
 start_xvfb "$scratch"
 pids+=("$(cat "$scratch/xvfb.pid")")
 home=$scratch/home
