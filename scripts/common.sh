@@ -61,6 +61,32 @@ project_version() {
     sed -n 's/^project(vornik VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 }
 
+# The commit the source is of, and its time in seconds since 1970: from
+# SOURCE-ARCHIVE.txt where the source was unpacked from a source archive
+# (it has no .git), else from git. Run from the project's folder.
+source_commit() {
+    if [ -f SOURCE-ARCHIVE.txt ]; then
+        sed -n 's/^commit //p' SOURCE-ARCHIVE.txt
+    else
+        git rev-parse HEAD
+    fi
+}
+source_date() {
+    if [ -f SOURCE-ARCHIVE.txt ]; then
+        sed -n 's/^commit-time //p' SOURCE-ARCHIVE.txt
+    else
+        git log -1 --format=%ct
+    fi
+}
+
+# Writes SHA256SUMS into a folder of what users get: the SHA-256 of every
+# other file in it, by name, so that what was handed on can be checked
+# against what its source archive rebuilds (sha256sum -c SHA256SUMS).
+write_sha256sums() {
+    (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%f\0' | LC_ALL=C sort -z |
+        xargs -0 sha256sum -- >SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS)
+}
+
 # Configures and builds the named preset.
 build_preset() {
     cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"

@@ -1,104 +1,147 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes OUT_DIR/vornik-<version>-source.tar.xz: what whoever passes the
-# program on must pass on with it, vornik.exe (windows) or the portable Linux
-# programs (linux; Qt's source and options are the same for both
-# architectures). The project's source at the commit built (with any
-# uncommitted changes to its files), Qt's source exactly as built (Debian's
-# qt6-base with its patches applied) with the options used, and REBUILD.txt,
-# which says how to rebuild and relink.
-# Usage: source-archive.sh windows|linux QT_PREFIX OUT_DIR
+# Writes OUT_DIR/vornik-<version>-source.tar.xz, the source of what windows.sh or linux-portable.sh built.
+# Usage, from the project's folder: source-archive.sh windows|linux OUT_DIR
+# What whoever passes the programs on must pass on with them: the project's
+# source (the files git knows, as they are in the work tree, or, in a
+# project unpacked from such an archive, the files it lists), Qt's source
+# exactly as built (Debian's qt6-base with its patches applied), the options
+# each of the platform's static Qts was built with, and REBUILD.txt, which
+# says how to rebuild and relink. The project's SOURCE-ARCHIVE.txt records
+# the commit, its time, Qt's source and every file with its SHA-256, so that
+# the archive rebuilds, and packs itself again, without git. The same source
+# gives the same archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-usage="usage: source-archive.sh windows|linux QT_PREFIX OUT_DIR"
-target=${1:?$usage}
-qt=${2:?$usage}
-out=${3:?$usage}
+usage="usage: source-archive.sh windows|linux OUT_DIR"
+platform=${1:?$usage}
+out=${2:?$usage}
 fail() {
     echo "source-archive: $*" >&2
     exit 1
 }
 version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
-case $target in
+case $platform in
 windows)
-    title="Vornik $version for Windows: the source of vornik.exe"
+    targets=(windows-x86_64)
+    title="Vornik $version for Windows: the source of vornik.exe and its installer"
     script=scripts/windows.sh
     made="builds and tests the program and makes the installer"
-    toolchain=mingw-w64-x86_64.cmake
-    preset=windows
-    built="vornik.exe and THIRD-PARTY-NOTICES.txt are then in vornik/build/win64"
-    environment="VORNIK_WINDOWS_QT=\$PWD/../qt"
-    qt_environment=
     ;;
 linux)
-    title="Vornik $version for Linux (x86_64, arm64): the source of the portable program"
+    targets=(linux-amd64 linux-arm64)
+    title="Vornik $version for Linux (x86_64, arm64): the source of the portable program and its packages"
     script=scripts/linux-portable.sh
     made="builds and tests the program for both architectures and makes the packages"
-    toolchain=linux-portable.cmake
-    preset=linux-amd64
-    built="vornik and THIRD-PARTY-NOTICES.txt are then in vornik/build/linux-amd64
-    (the program in window/). For arm64, write arm64 for amd64 throughout"
-    environment="VORNIK_LINUX_QT=\$PWD/../qt VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh amd64 sysroot)"
-    qt_environment="VORNIK_PORTABLE_ARCH=amd64 VORNIK_SYSROOT=\$(vornik/scripts/linux-sysroot.sh amd64 sysroot) "
     ;;
 *) fail "$usage" ;;
 esac
 
-shopt -s nullglob
-qt_sources=("$qt"/share/vornik/qt6-base-*-source.tar.xz)
-[ ${#qt_sources[@]} -eq 1 ] || fail "$qt holds no source archive of Qt; build Qt with scripts/static-qt.sh"
+# The project's files, and the commit they are of.
+if [ -f SOURCE-ARCHIVE.txt ]; then
+    mapfile -t files < <(sed -n 's/^file [0-9a-f]* //p' SOURCE-ARCHIVE.txt)
+    changes=$(sed -n 's/^changes //p' SOURCE-ARCHIVE.txt)
+    # Files changed since the archive was made are the source now.
+    sed -n 's/^file \([0-9a-f]*\) /\1  /p' SOURCE-ARCHIVE.txt | sha256sum --quiet -c - >/dev/null 2>&1 ||
+        changes=uncommitted
+else
+    git rev-parse HEAD >/dev/null 2>&1 || fail "the source is neither a git work tree nor unpacked from a source archive"
+    mapfile -t files < <(git ls-files | while IFS= read -r file; do [ ! -f "$file" ] || echo "$file"; done)
+    changes=none
+    [ -z "$(git status --porcelain --untracked-files=no)" ] || changes=uncommitted
+fi
+commit=$(source_commit)
+date=$(source_date)
+{ [ -n "$commit" ] && [ -n "$date" ]; } || fail "the source names no commit or no commit time"
+
+# Qt's source and options, from the cached static Qts (built already).
+qt_sources=()
+for target in "${targets[@]}"; do
+    qt=$(scripts/static-qt.sh "$target") || fail "no static Qt for $target"
+    qt_sources+=("$qt"/share/vornik/qt6-base-*-source.tar.xz)
+done
+[ "$(printf '%s\n' "${qt_sources[@]}" | xargs -n 1 basename | sort -u | wc -l)" -eq 1 ] ||
+    fail "the static Qts were built from different sources: ${qt_sources[*]}"
+qt_archive=$(basename "${qt_sources[0]}")
+
 name=vornik-$version-source
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/$name"
-
-# The files git knows, as they are in the work tree: what was built.
-commit=$(git rev-parse HEAD) || fail "the source is not a git work tree"
-changes=
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-    changes=" with changes not yet committed"
-fi
 mkdir -p "$scratch/$name/vornik"
-git ls-files -z | tar --null -T - --ignore-failed-read -cf - | tar -C "$scratch/$name/vornik" -xf -
-cp "${qt_sources[0]}" "$qt/share/vornik/qt-configure-options.txt" "$scratch/$name/"
-qt_archive=$(basename "${qt_sources[0]}")
+printf '%s\0' "${files[@]}" | tar --null -T - -cf - | tar -C "$scratch/$name/vornik" -xf -
+{
+    echo "commit $commit"
+    echo "commit-time $date"
+    echo "changes $changes"
+    echo "qt-source $qt_archive $(sha256sum <"${qt_sources[0]}" | cut -d' ' -f1)"
+    (cd "$scratch/$name/vornik" && printf '%s\0' "${files[@]}" | xargs -0 sha256sum --) | sed 's/^\([0-9a-f]*\)  /file \1 /'
+} >"$scratch/$name/vornik/SOURCE-ARCHIVE.txt"
+cp "${qt_sources[0]}" "$scratch/$name/"
+qt_version=${qt_archive#qt6-base-}
+qt_version=${qt_version%-source.tar.xz}
+qt_folder=qt6-base-${qt_version%-*}
+options_files=
+relink=
+for target in "${targets[@]}"; do
+    cp "$(scripts/static-qt.sh "$target")/share/vornik/qt-configure-options.txt" "$scratch/$name/qt-options-$target.txt"
+    options_files+=$(printf '\nqt-options-%s.txt\n    the options Qt for %s was built with' "$target" "$target")
+    case $target in
+    windows-*)
+        qt_environment="VORNIK_WINDOWS_ARCH=${target#windows-}"
+        preset=windows
+        program_environment="VORNIK_WINDOWS_QT=\$PWD/../qt-$target"
+        ;;
+    linux-*)
+        qt_environment="VORNIK_PORTABLE_ARCH=${target#linux-} VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh ${target#linux-})"
+        preset=$target
+        program_environment="VORNIK_LINUX_QT=\$PWD/../qt-$target VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh ${target#linux-}) VORNIK_BULLSEYE_ROOT=\$(scripts/bullseye-root.sh ${target#linux-})"
+        ;;
+    esac
+    relink+="
+    For $target:
+        $qt_environment cmake -S ../$qt_folder -B ../qt-build-$target -G Ninja \\
+            -DCMAKE_INSTALL_PREFIX=\$PWD/../qt-$target \$(grep '^-D' ../qt-options-$target.txt)
+        cmake --build ../qt-build-$target && cmake --install ../qt-build-$target
+        python3 scripts/third-party-notices.py record ../$qt_folder ../qt-build-$target \\
+            ../qt-$target/share/vornik/attribution
+        $program_environment cmake --preset $preset &&
+            cmake --build --preset $preset --target vornik
+    The program is then in build/, in the folder the preset names."
+done
+described="commit $commit"
+[ "$changes" = none ] || described+=", with changes not yet committed"
 cat >"$scratch/$name/REBUILD.txt" <<TEXT
 $title
 
 vornik/
-    the program's source, commit $commit$changes
+    the program's source, $described
+    (vornik/SOURCE-ARCHIVE.txt lists every file with its SHA-256)
 $qt_archive
     Qt's source as built: Debian's qt6-base source with Debian's patches
-    applied
-qt-configure-options.txt
-    the options Qt was built with
+    applied$options_files
 
-Rebuild on Debian 12 (amd64), as the program was built:
+Rebuild on Debian 12 (amd64), as any user (sudo is asked for only to
+install the Debian packages it needs), in a folder of your choice:
 
-    cd vornik && $script
+    tar -xJf $name.tar.xz && cd $name/vornik && $script
 
-This installs the Debian packages it needs, builds Qt from Debian's source
-with the same options, $made.
+This builds Qt from $qt_archive with the same options (once: it is
+kept in ~/.cache/vornik), $made. The files it then writes, with their
+SHA256SUMS, are the same bytes as those this archive came with: compare
+the two SHA256SUMS files, or run sha256sum -c SHA256SUMS in the folder of
+the files you were given.
 
-Relink with a changed Qt (the GNU LGPL, version 3, section 4 d):
-
- 1. Unpack $qt_archive, change Qt as you like, and build and install it with
-    the options of qt-configure-options.txt and the toolchain file
-    vornik/cmake/$toolchain:
-        ${qt_environment}cmake -S qt6-base-... -B qt-build -G Ninja -DCMAKE_INSTALL_PREFIX=\$PWD/qt \\
-            -DCMAKE_TOOLCHAIN_FILE=\$PWD/vornik/cmake/$toolchain OPTIONS...
-        cmake --build qt-build && cmake --install qt-build
- 2. Record Qt's third-party parts for the notices:
-        python3 vornik/scripts/third-party-notices.py record qt6-base-... qt-build qt/share/vornik/attribution
- 3. Build the program against it:
-        cd vornik && $environment cmake --preset $preset &&
-            cmake --build --preset $preset --target vornik
-    $built.
+Relink with a changed Qt (the GNU LGPL, version 3, section 4 d): unpack
+$qt_archive beside the vornik folder, change Qt as you like, then build
+and install it with the options it was built with, record its third-party
+parts for the notices, and build the program against it, from the vornik
+folder:
+    cd vornik
+$relink
 TEXT
-# Dated by the commit, so the same commit gives the same archive.
-scripts/reproducible-tar.sh "$(git log -1 --format=%ct)" "$scratch" "$name" >"$out/$name.tar.xz" ||
-    fail "packing $name.tar.xz failed"
+# Dated by the commit, so the same source gives the same archive.
+scripts/reproducible-tar.sh "$date" "$scratch" "$name" >"$out/$name.tar.xz" || fail "packing $name.tar.xz failed"
 echo "source-archive: $out/$name.tar.xz ($(stat -c %s "$out/$name.tar.xz") bytes)"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The program for 64-bit Windows, built and tested on this Debian machine:
-# installs the Debian packages it needs, builds a static Qt from Debian's
-# source once (cached, see static-qt.sh), cross-builds the program and its
-# tests with MinGW-w64 (the "windows" preset), runs the tests under wine on a
-# private virtual display, makes the installer, installs and uninstalls it
-# silently under wine, and then writes build/windows/: vornik.exe,
-# vornik-<version>-win64-setup.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt and
-# vornik-<version>-source.tar.xz, the source that goes with them. A failure
-# ends it with one line naming what failed, and build/windows/ is only
-# written once everything passed.
+# Builds, tests and packs the program for Windows, on this Debian machine.
+# As any user (root only to install the Debian packages it needs): builds a
+# static Qt from Debian's source once (cached, see static-qt.sh),
+# cross-builds the program and its tests with MinGW-w64 (the "windows"
+# preset), runs the tests under wine on a private virtual display, makes the
+# installer, installs and uninstalls it silently under wine, and then writes
+# build/windows/: vornik.exe, vornik-<version>-win64-setup.exe, LICENSE.txt,
+# THIRD-PARTY-NOTICES.txt, vornik-<version>-source.tar.xz (the source that
+# goes with them) and SHA256SUMS. The same source gives the same bytes. A
+# failure ends it with one line naming what failed, and build/windows/ is
+# only written once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -28,11 +29,15 @@ rm -rf build/windows build/windows.partial
 mkdir -p build
 ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
 
-ensure_deb_src || exit 1
+# Qt's source comes from Debian unless this is an unpacked source archive.
+[ -f SOURCE-ARCHIVE.txt ] || ensure_deb_src || exit 1
 
 # static-qt.sh names what failed itself.
-VORNIK_WINDOWS_QT=$(scripts/static-qt.sh windows) || exit 1
-export VORNIK_WINDOWS_QT
+VORNIK_WINDOWS_QT=$(scripts/static-qt.sh windows-x86_64) || exit 1
+# Resources compiled into the program, and the installer's files, dated by
+# the commit rather than by today.
+SOURCE_DATE_EPOCH=$(source_date)
+export VORNIK_WINDOWS_QT SOURCE_DATE_EPOCH
 
 # A build folder configured against another Qt (one of other options) is
 # configured afresh; its wine prefix stays.
@@ -70,6 +75,7 @@ mkdir -p build/windows.partial
 cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/win64/LICENSE.txt \
     build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
 x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
-scripts/source-archive.sh windows "$VORNIK_WINDOWS_QT" build/windows.partial || fail "packing the source archive failed"
+scripts/source-archive.sh windows build/windows.partial || fail "packing the source archive failed"
+write_sha256sums build/windows.partial
 mv build/windows.partial build/windows
 ls -l build/windows

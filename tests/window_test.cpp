@@ -180,12 +180,16 @@ private:
 
     // A Wayland client cannot activate its own window (qWaitForWindowActive
     // does not wait there); the compositor gives it the keyboard focus in a
-    // moment, and the window passes it on to its focus widget.
+    // moment, and the window passes it on to its focus widget. A window
+    // manager that has just started (openbox reading its fonts for the first
+    // time under a new user) may take more than QtTest's 5 seconds for the
+    // first window.
     static bool waitUntilActive(QWidget* window) {
-        return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([window] {
+        constexpr int timeout = 20000;
+        return QTest::qWaitForWindowExposed(window, timeout) && QTest::qWaitFor([window] {
                    return window->isActiveWindow() && QApplication::focusWidget() != nullptr &&
                           QApplication::focusWidget()->window() == window;
-               });
+               }, timeout);
     }
 
     // Families are matched by the font system: check that the one asked for
