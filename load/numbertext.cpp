@@ -34,7 +34,8 @@ struct Unit {
 // number, 250。5 would silently become 250). Documents group digits with
 // (no-break, thin) blanks and set the minus as U+2212, an en dash or a small
 // hyphen-minus. The Chinese numerals end a number like any letter, but they
-// are digits to the user: a text that goes on with one was read in part.
+// are digits to the user: a text that goes on with one right after the
+// number was read in part.
 struct Twin {
     char32_t first;
     char32_t last;
@@ -152,13 +153,18 @@ bool startsThreeDigitGroup(std::string_view text, std::size_t pos) {
     return !isDigit(unitAt(text, pos).ascii);
 }
 
-// Whether a digit of any kind (ASCII, full-width, a Chinese numeral) stands
-// anywhere from pos on: what is left after the number read then held more of
-// the number, as in 0.850.9, 1o00 or 1二 (an input method's 1e3).
-bool hasNumeralFrom(std::string_view text, std::size_t pos) {
+// Whether the rest of the text, from pos on, held more of the number: a digit
+// (ASCII or full-width) anywhere in it, as in 0.850.9, 1o00 or 100kW 3台, or
+// a Chinese numeral right at its start, as in 1二 (what a pinyin input method
+// makes of 1e3) or 1〇〇. After a blank or any other character a Chinese
+// numeral begins a word (100 一般负荷, 380 三相), which is no digit left over.
+bool restHoldsDigits(std::string_view text, std::size_t pos) {
+    if (unitAt(text, pos).numeral) {
+        return true;
+    }
     while (pos < text.size()) {
         const Unit unit = unitAt(text, pos);
-        if (unit.numeral) {
+        if (isDigit(unit.ascii)) {
             return true;
         }
         pos += unit.size;
@@ -294,7 +300,7 @@ NumberRead readNumber(std::string_view text) {
     if (!anyDigit) {
         // Nothing read: a sign or a point alone is no number either.
         read.end = 0;
-        read.partial = hasNumeralFrom(text, 0);
+        read.partial = restHoldsDigits(text, pos);
         return read;
     }
     read.end = pos;
@@ -324,7 +330,7 @@ NumberRead readNumber(std::string_view text) {
             number.truncate(mantissaSize);  // "1e" and "1e+" read as 1
         }
     }
-    read.partial = hasNumeralFrom(text, read.end);
+    read.partial = restHoldsDigits(text, read.end);
     if (!significant) {
         read.value = negative ? -0.0 : 0.0;
         return read;
@@ -399,6 +405,27 @@ TextSpan numberSpanAround(std::string_view text, std::size_t position) {
     }
     while (last < pieces.size() && partOfNumber(pieces[last].ascii)) {
         ++last;
+    }
+    // Blanks group thousands where the reader says so (12 345 678.9, 1 500):
+    // a number read from a run at or before this one that crosses a blank
+    // and takes in the character clicked is selected as it was read. Where a
+    // blank does not group (1234 567), the run clicked stands alone.
+    std::vector<std::size_t> starts{first};
+    while (starts.back() >= 2 && pieces[starts.back() - 1].ascii == ' ' &&
+           partOfNumber(pieces[starts.back() - 2].ascii)) {
+        std::size_t start = starts.back() - 2;
+        while (start > 0 && partOfNumber(pieces[start - 1].ascii)) {
+            --start;
+        }
+        starts.push_back(start);
+    }
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        const std::size_t begin = pieces[*start].begin;
+        const std::size_t end = begin + readNumber(text.substr(begin)).end;
+        const std::size_t runEnd = last < pieces.size() ? pieces[last].begin : text.size();
+        if (end > pieces[at].begin && (*start < first || end > runEnd)) {
+            return {begin, end};
+        }
     }
     // "Note5" selects 5, and "5e" 5.
     while (first < last && !isDigit(pieces[first].ascii) && !isSign(pieces[first].ascii) &&

@@ -26,9 +26,11 @@ namespace vornik {
 struct NumberRead {
     double value = 0.0;
     std::size_t end = 0;   // bytes up to the end of the number; 0 when none was read
-    // The text goes on after the number with a digit somewhere (ASCII,
-    // full-width or a Chinese numeral), so more of it was meant to be the
-    // number: 0.850.9, 1o00, 1二. A unit or words after it are no such rest.
+    // The text goes on after the number with more of it: a digit (ASCII or
+    // full-width) anywhere in the rest (0.850.9, 1o00, 100kW 3台), or a
+    // Chinese numeral right after the number (1二, 1〇〇). A unit or words
+    // after it are no such rest, those that begin with a Chinese numeral
+    // too (100 一般负荷, 380 三相).
     bool partial = false;
 };
 NumberRead readNumber(std::string_view text);
@@ -49,10 +51,12 @@ struct TextSpan {
 };
 
 // The number a double-click at a cursor position (a byte offset) selects:
-// the run of characters that make up numbers (digits, points, separators,
-// signs, e and E, in their full-width forms too) holding the character after
-// the position, or else the one before it, from its first sign, digit or
-// point to its last digit. Empty when there is no digit there.
+// the run of characters that make up numbers (digits, points, commas, signs,
+// e and E, in their full-width forms too) holding the character after the
+// position, or else the one before it, from its first sign, digit or point to
+// its last digit; where blanks group the number's thousands as readNumber
+// reads them (12 345 678.9), the number as read. Empty when there is no
+// digit there.
 TextSpan numberSpanAround(std::string_view text, std::size_t position);
 
 // Writes a value by the pattern "0.000": the shortest decimal that reads back

@@ -4,8 +4,9 @@
 // properties, not only crashes:
 // - the number read equals strtod of the prefix that the reading rules
 //   accept, with its thousands separators taken out, ends where that prefix
-//   ends, and is read in part exactly when a digit of any kind follows, all
-//   found here by a separate scan over a text first turned into ASCII;
+//   ends, and is read in part exactly when a digit (ASCII or full-width)
+//   follows anywhere or a Chinese numeral right after it, all found here by
+//   a separate scan over a text first turned into ASCII;
 // - formatResult gives -?digits.ddd (never -0.000) within half a thousandth of
 //   the value, or ∞ / -∞;
 // - runCalculation shows exactly the message of the first factor out of range
@@ -103,7 +104,8 @@ std::size_t digitsAt(const std::string& s, std::size_t i) {
 
 // The number read by the reading rules, found by a scan of their own: its
 // value (strtod of the accepted prefix with its separators taken out), where
-// it ends in the text, and whether a digit of any kind follows.
+// it ends in the text, and whether the rest holds more of it: a digit
+// anywhere, or a Chinese numeral right where the number ends.
 NumberRead referenceRead(std::string_view text) {
     const AsciiText ascii = toAscii(text);
     const std::string& s = ascii.chars;
@@ -135,10 +137,11 @@ NumberRead referenceRead(std::string_view text) {
         i += 1 + fractionDigits;
     }
     const auto digitFollows = [&](std::size_t from) {
-        return s.find_first_of("0123456789\x02", from) != std::string::npos;
+        return (from < s.size() && s[from] == '\x02') || s.find_first_of("0123456789", from) != std::string::npos;
     };
     if (integerDigits + groups + fractionDigits == 0) {
-        return {0.0, 0, digitFollows(0)};
+        // Nothing read: the rest starts after the blanks, the sign and a point.
+        return {0.0, 0, digitFollows(i)};
     }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
