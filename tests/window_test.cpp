@@ -249,14 +249,14 @@ private:
         return {description(text(5)), description(text(6)), description(text(7)), description(text(8))};
     }
 
-    // Stale results are drawn in the palette's dimmed colour, fresh ones in
-    // its text colour.
-    bool outputsDimmed(bool dimmed) const {
+    // Stale results are drawn in the palette's dimmed colour with a sign at
+    // the end of each box, fresh ones in its text colour without.
+    bool outputsShownStale(bool stale) const {
         for (int i = 5; i <= 8; ++i) {
             const QPalette palette = text(i)->palette();
             const bool isDimmed = palette.color(QPalette::Text) == palette.color(QPalette::PlaceholderText) &&
                                   palette.color(QPalette::Text) != window_->palette().color(QPalette::Text);
-            if (isDimmed != dimmed) {
+            if (isDimmed != stale || showsSign(text(i)) != stale) {
                 return false;
             }
         }
@@ -774,6 +774,9 @@ private slots:
         QTest::newRow("Chinese unit after a blank") << 1 << "100 千瓦" << true << "" << "427.807";
         QTest::newRow("thousands grouped by a blank") << 1 << "1 500" << false << "" << "6417.112";
         QTest::newRow("ideographic space in full-width mode") << 1 << "１　５００" << true << "" << "6417.112";
+        QTest::newRow("a word that starts with a numeral") << 1 << "100 一般负荷" << true << "" << "427.807";
+        QTest::newRow("the supply, after the number") << 1 << "380 三相" << true << "" << "1625.669";
+        QTest::newRow("a digit among the words after it") << 1 << "100kW 3台" << true << "读作 100" << "427.807";
     }
 
     // A text read only in part: the calculation goes on with the number
@@ -829,15 +832,15 @@ private slots:
         const QString staleNote = QStringLiteral("结果已过期");
         const QStringList stale{staleNote, staleNote, staleNote, staleNote};
         QCOMPARE(outputDescriptions(), none);
-        QVERIFY(outputsDimmed(false));
+        QVERIFY(outputsShownStale(false));
 
         // The 0s of the start are no results of 100.
         typeThroughWindow(QStringLiteral("100"));
         QCOMPARE(outputDescriptions(), stale);
-        QVERIFY(outputsDimmed(true));
+        QVERIFY(outputsShownStale(true));
         clickCalculateExpectingNoBox();
         QCOMPARE(outputDescriptions(), none);
-        QVERIFY(outputsDimmed(false));
+        QVERIFY(outputsShownStale(false));
         const QStringList singlePhase{"80.000", "427.807", "49.580", "94.118"};
 
         // Another supply: the single-phase current must not pass for a
@@ -845,13 +848,13 @@ private slots:
         clickOption("Option2");
         QCOMPARE(outputDescriptions(), stale);
         QCOMPARE(text(6)->toolTip(), staleNote);
-        QVERIFY(outputsDimmed(true));
+        QVERIFY(outputsShownStale(true));
         QCOMPARE(outputs(), singlePhase);
         QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, characterInWindow(text(6), 4));
         QCOMPARE(text(6)->selectedText(), QStringLiteral("427.807"));
         clickOption("Option1");
         QCOMPARE(outputDescriptions(), none);
-        QVERIFY(outputsDimmed(false));
+        QVERIFY(outputsShownStale(false));
 
         // What is typed into an output box changes nothing here.
         typeInto(text(7), QStringLiteral("typed"));
@@ -863,14 +866,14 @@ private slots:
         const BoxSeen box = runWithBox([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); });
         QVERIFY(box.seen);
         QCOMPARE(outputDescriptions(), stale);
-        QVERIFY(outputsDimmed(true));
+        QVERIFY(outputsShownStale(true));
         typeInto(text(3), QStringLiteral("0.85"));
         QCOMPARE(outputDescriptions(), none);
 
         clickOption("Option2");
         clickCalculateExpectingNoBox();
         QCOMPARE(outputDescriptions(), none);
-        QVERIFY(outputsDimmed(false));
+        QVERIFY(outputsShownStale(false));
         QCOMPARE(outputs(), (QStringList{"80.000", "143.001", "49.580", "94.118"}));
     }
 
@@ -1020,6 +1023,9 @@ private slots:
         QTest::newRow("sign, separators, point, exponent") << 1 << "-1,500.25e3 kW" << 3 << "-1,500.25e3";
         QTest::newRow("full-width number") << 1 << "\uFF12\uFF15\u3002\uFF15" << 3 << "\uFF12\uFF15\u3002\uFF15";
         QTest::newRow("a word is still a word") << 1 << "1,500 kW" << 6 << "kW";
+        QTest::newRow("thousands grouped by blanks") << 1 << "12 345 678.9" << 4 << "12 345 678.9";
+        QTest::newRow("full-width, grouped by an ideographic space") << 1 << "１　５００" << 3 << "１　５００";
+        QTest::newRow("a blank that does not group") << 1 << "1234 567" << 6 << "567";
     }
 
     // A double-click through the window system on a number selects all of

@@ -25,19 +25,6 @@ void NumberBox::setReadInPart(const QString& numberRead) {
         return;
     }
     numberRead_ = numberRead;
-    if (numberRead_.isEmpty()) {
-        if (readInPartSign_ != nullptr) {
-            removeAction(readInPartSign_);
-        }
-    } else {
-        if (readInPartSign_ == nullptr) {
-            // A shape, not a colour alone, and the style's own in light and
-            // dark palettes alike.
-            readInPartSign_ = new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this),
-                                          QString(), this);
-        }
-        addAction(readInPartSign_, QLineEdit::TrailingPosition);
-    }
     showNote();
 }
 
@@ -55,16 +42,32 @@ void NumberBox::setStale(bool stale) {
 }
 
 // One note at a time: an input box is never stale and an output box never
-// read in part.
+// read in part. Each note has a sign at the end of the box, a shape and not
+// a colour alone, which needs no colour vision: a warning for a number read
+// in part, the reload arrow for results to calculate again. Both are the
+// style's own, in light and dark palettes alike.
 void NumberBox::showNote() {
     QString note;
+    QStyle::StandardPixmap shape = QStyle::SP_MessageBoxWarning;
     if (!numberRead_.isEmpty()) {
         note = QStringLiteral("读作 ") + numberRead_;
     } else if (stale_) {
         note = QStringLiteral("结果已过期");
+        shape = QStyle::SP_BrowserReload;
     }
-    if (readInPartSign_ != nullptr) {
-        readInPartSign_->setToolTip(note);
+    if (note.isEmpty()) {
+        if (sign_ != nullptr) {
+            removeAction(sign_);
+        }
+    } else {
+        if (sign_ == nullptr) {
+            sign_ = new QAction(this);
+        }
+        sign_->setIcon(style()->standardIcon(shape, nullptr, this));
+        sign_->setToolTip(note);
+        if (!actions().contains(sign_)) {
+            addAction(sign_, QLineEdit::TrailingPosition);
+        }
     }
     setToolTip(note);
     setAccessibleDescription(note);

@@ -25,8 +25,9 @@ public:
     void setReadInPart(const QString& numberRead);
     QString readInPart() const { return numberRead_; }
 
-    // Draws the text in the palette's dimmed colour, with "结果已过期" as the
-    // tooltip and accessible description; the text stays selectable.
+    // Draws the text in the palette's dimmed colour, with a sign at the end
+    // of the box, and "结果已过期" as the tooltip and accessible
+    // description; the text stays selectable.
     void setStale(bool stale);
     bool isStale() const { return stale_; }
 
@@ -40,7 +41,7 @@ private:
 
     QString numberRead_;
     bool stale_ = false;
-    QAction* readInPartSign_ = nullptr;  // made when first needed
+    QAction* sign_ = nullptr;  // made when first needed
 };
 
 }  // namespace vornik
