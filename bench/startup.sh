@@ -13,7 +13,7 @@
 # Usage: bench/startup.sh [--windows|--portable] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/common.sh
+source scripts/helpers/common.sh
 windows=false
 portable=false
 case ${1:-} in

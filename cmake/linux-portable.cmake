@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The portable Linux program, for x86_64 or arm64: clang against a Debian 11
-# sysroot (scripts/linux-sysroot.sh) that holds GCC 12's libstdc++, so that
+# sysroot (scripts/helpers/linux-sysroot.sh) that holds GCC 12's libstdc++, so that
 # the result needs nothing newer than the glibc of Debian 10. Used for the
 # static Qt and for the program alike.
 # VORNIK_PORTABLE_ARCH (amd64 or arm64) and VORNIK_SYSROOT come from the

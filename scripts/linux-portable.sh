@@ -19,7 +19,7 @@
 # once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/common.sh
+source scripts/helpers/common.sh
 use_utf8_locale
 
 PORTABLE_PACKAGES=(cmake make ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n clang-14 lld-14 llvm-14
@@ -44,9 +44,9 @@ mkdir -p build/linux-portable.partial
 
 for arch in amd64 arm64; do
     # Each names what failed itself.
-    VORNIK_SYSROOT=$(scripts/linux-sysroot.sh "$arch") || exit 1
-    root=$(scripts/bullseye-root.sh "$arch") || exit 1
-    VORNIK_LINUX_QT=$(scripts/static-qt.sh "linux-$arch") || exit 1
+    VORNIK_SYSROOT=$(scripts/helpers/linux-sysroot.sh "$arch") || exit 1
+    root=$(scripts/helpers/bullseye-root.sh "$arch") || exit 1
+    VORNIK_LINUX_QT=$(scripts/helpers/static-qt.sh "linux-$arch") || exit 1
     build=build/linux-$arch
     # The chroot's tests leave their traces in a copy, never in the cache.
     VORNIK_BULLSEYE_ROOT=$PWD/build/bullseye-$arch
@@ -63,12 +63,12 @@ for arch in amd64 arm64; do
     fi
     build_preset "linux-$arch" || fail "building the portable program for $arch failed"
     ctest --preset "linux-$arch" -j "$(nproc)" || fail "the tests of the portable program for $arch failed"
-    python3 scripts/portable-policy.py packaging/linux-portable/policy.txt check "$VORNIK_SYSROOT" "$build/window/vornik" ||
+    python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt check "$VORNIK_SYSROOT" "$build/window/vornik" ||
         fail "the $arch program needs more than Kylin and UOS have"
-    scripts/linux-portable-package.sh "$build" "$arch" build/linux-portable.partial || fail "packing the $arch program failed"
+    scripts/helpers/linux-portable-package.sh "$build" "$arch" build/linux-portable.partial || fail "packing the $arch program failed"
 done
 tests/portable_packages.sh build/linux-portable.partial || fail "the packages failed as users would use them"
-scripts/source-archive.sh linux build/linux-portable.partial || fail "packing the source archive failed"
+scripts/helpers/source-archive.sh linux build/linux-portable.partial || fail "packing the source archive failed"
 write_sha256sums build/linux-portable.partial
 mv build/linux-portable.partial build/linux-portable
 ls -l build/linux-portable

@@ -17,7 +17,7 @@
 # The Windows build and its tests are scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/common.sh
+source scripts/helpers/common.sh
 use_utf8_locale
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
@@ -26,7 +26,7 @@ build_preset release
 ctest --preset release -j "$jobs"
 rm -f build/release/vornik_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
-scripts/check-deb.sh build/release
+scripts/helpers/check-deb.sh build/release
 
 # What a packager builds: no tests and no benchmarks, with GoogleTest and
 # Google Benchmark treated as absent. It must build and install.

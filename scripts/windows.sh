@@ -14,7 +14,7 @@
 # only written once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/common.sh
+source scripts/helpers/common.sh
 use_utf8_locale
 
 WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
@@ -33,7 +33,7 @@ ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
 [ -f SOURCE-ARCHIVE.txt ] || ensure_deb_src || exit 1
 
 # static-qt.sh names what failed itself.
-VORNIK_WINDOWS_QT=$(scripts/static-qt.sh windows-x86_64) || exit 1
+VORNIK_WINDOWS_QT=$(scripts/helpers/static-qt.sh windows-x86_64) || exit 1
 # Resources compiled into the program, and the installer's files, dated by
 # the commit rather than by today.
 SOURCE_DATE_EPOCH=$(source_date)
@@ -69,13 +69,13 @@ ctest --preset windows -j "$(nproc)" || fail "the Windows tests failed under win
 
 (cd build/win64 && rm -f vornik-*-setup.exe && cpack -G NSIS >cpack.log 2>&1) ||
     fail "making the installer failed (see build/win64/cpack.log)"
-scripts/check-windows.sh build/win64 || fail "the Windows program or its installer is not as it should be"
+scripts/helpers/check-windows.sh build/win64 || fail "the Windows program or its installer is not as it should be"
 
 mkdir -p build/windows.partial
 cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/win64/LICENSE.txt \
     build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
 x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
-scripts/source-archive.sh windows build/windows.partial || fail "packing the source archive failed"
+scripts/helpers/source-archive.sh windows build/windows.partial || fail "packing the source archive failed"
 write_sha256sums build/windows.partial
 mv build/windows.partial build/windows
 ls -l build/windows

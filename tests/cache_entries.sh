@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The cache shared by every build (scripts/cache.sh), in a cache of its own (a CTest of test.sh).
-# Usage: cache_entries.sh SCRIPTS_DIR
+# The cache shared by every build (scripts/helpers/cache.sh), in a cache of its own (a CTest of test.sh).
+# Usage: cache_entries.sh HELPERS_DIR   (scripts/helpers)
 #  - two builds that want the same entry at once: one fills it, the other
 #    waits and reuses it, and neither sees a half-filled entry;
 #  - a fill that fails leaves no entry that counts as whole, keeps its
@@ -10,11 +10,11 @@
 #  - keys follow the contents of the files that shape an entry, not their
 #    names.
 set -euo pipefail
-scripts=$(realpath "${1:?usage: cache_entries.sh SCRIPTS_DIR}")
+scripts=$(realpath "${1:?usage: cache_entries.sh HELPERS_DIR}")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CACHE_HOME=$scratch/cache
-# shellcheck source=scripts/cache.sh
+# shellcheck source=scripts/helpers/cache.sh
 source "$scripts/cache.sh"
 failures=0
 check() {

@@ -8,8 +8,8 @@
 # button openbox has beside the title. Its files live in DIR.
 # Usage: openbox.sh DIR COMMAND [ARGUMENT...]
 set -euo pipefail
-# shellcheck source=scripts/common.sh
-source "$(dirname "$0")/../scripts/common.sh"
+# shellcheck source=scripts/helpers/common.sh
+source "$(dirname "$0")/../scripts/helpers/common.sh"
 dir=${1:?usage: openbox.sh DIR COMMAND [ARGUMENT...]}
 shift
 mkdir -p "$dir"

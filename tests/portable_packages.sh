@@ -18,7 +18,7 @@
 #  - the arm64 tarball's program computes under qemu-aarch64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/common.sh
+source scripts/helpers/common.sh
 dir=$(realpath "${1:?usage: portable_packages.sh PACKAGES_DIR}")
 fail() {
     echo "portable_packages: $*" >&2
@@ -54,15 +54,15 @@ for package in "$dir"/*.deb "$dir"/*.tar.xz; do
     *) arch=arm64 ;;
     esac
     while IFS= read -r -d '' program; do
-        python3 scripts/portable-policy.py packaging/linux-portable/policy.txt check \
-            "$(scripts/linux-sysroot.sh "$arch")" "$program" || fail "$(basename "$package") holds a program that needs more"
+        python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt check \
+            "$(scripts/helpers/linux-sysroot.sh "$arch")" "$program" || fail "$(basename "$package") holds a program that needs more"
     done < <(find "$scratch/unpacked" -type f -name vornik -print0)
     rm -rf "$scratch/unpacked"
 done
 
 # Debian 11, fresh: a copy of the pristine root.
 root=$scratch/bullseye
-cp -a "$(scripts/bullseye-root.sh amd64)" "$root"
+cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"
 # Readable and runnable by the user inside, whatever the umask here.
 install -m 644 "${debs[0]}" "${tars[0]}" "$root/tmp/"
 install -m 755 tests/type_into_window.sh "$root/tmp/"
@@ -138,7 +138,7 @@ tar -xJf "${tars[0]}" -C "$scratch/amd64"
 tar -xJf "${arm_tars[0]}" -C "$scratch/arm64"
 amd64=$(find "$scratch/amd64" -name vornik -type f)
 arm64=$(find "$scratch/arm64" -name vornik -type f)
-arm64_root=$(scripts/bullseye-root.sh arm64)
+arm64_root=$(scripts/helpers/bullseye-root.sh arm64)
 start_xvfb "$scratch"
 pids+=("$(cat "$scratch/xvfb.pid")")
 home=$scratch/home

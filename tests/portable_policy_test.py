@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The portable policy's check and Depends, on small programs built here (a CTest of test.sh).
 
-Usage: portable_policy_test.py SCRIPTS_DIR
+Usage: portable_policy_test.py HELPERS_DIR (scripts/helpers)
 
 Each case builds a program with this machine's C compiler, writes a policy
 and a sysroot that holds only Debian symbols files, and runs
@@ -113,7 +113,7 @@ class PortablePolicy(unittest.TestCase):
 
     def test_packages_are_the_debian_11_names_once_each(self):
         result = subprocess.run([sys.executable, os.path.join(SCRIPTS, "portable-policy.py"),
-                                 os.path.join(SCRIPTS, "..", "packaging/linux-portable/policy.txt"), "packages"],
+                                 os.path.join(SCRIPTS, "..", "..", "packaging/linux-portable/policy.txt"), "packages"],
                                 capture_output=True, text=True, check=True)
         packages = result.stdout.split()
         self.assertEqual(len(packages), len(set(packages)))

@@ -4,7 +4,7 @@
 # The source archives must hold the same bytes for the same files: packed
 # twice, with other file times and modes between, the archives are equal.
 set -euo pipefail
-pack=${1:?usage: reproducible_tar.sh SCRIPTS_DIR}/reproducible-tar.sh
+pack=${1:?usage: reproducible_tar.sh HELPERS_DIR}/reproducible-tar.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/tree/folder"

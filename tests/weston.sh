@@ -9,8 +9,8 @@
 # DIR/runtime/wayland-vornik, the logs and the process ids.
 # Usage: weston.sh start DIR | weston.sh stop DIR
 set -euo pipefail
-# shellcheck source=scripts/common.sh
-source "$(dirname "$0")/../scripts/common.sh"
+# shellcheck source=scripts/helpers/common.sh
+source "$(dirname "$0")/../scripts/helpers/common.sh"
 action=${1:?usage: weston.sh start|stop DIR}
 dir=${2:?usage: weston.sh start|stop DIR}
 

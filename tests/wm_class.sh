@@ -9,8 +9,8 @@
 set -euo pipefail
 program=${1:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
 desktop=${2:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
-# shellcheck source=scripts/common.sh
-source "$(dirname "$0")/../scripts/common.sh"
+# shellcheck source=scripts/helpers/common.sh
+source "$(dirname "$0")/../scripts/helpers/common.sh"
 scratch=$(mktemp -d)
 pid=
 cleanup() {

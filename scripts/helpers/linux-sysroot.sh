@@ -15,7 +15,7 @@
 # script, so that the static Qt built against it follows both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scripts/cache.sh
+# shellcheck source=scripts/helpers/cache.sh
 source "$here/cache.sh"
 
 usage="usage: linux-sysroot.sh amd64|arm64 [key]"

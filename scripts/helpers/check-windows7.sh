@@ -11,7 +11,7 @@
 # Usage: check-windows7.sh PROGRAM.exe
 set -euo pipefail
 exe=${1:?usage: check-windows7.sh PROGRAM.exe}
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 list=$here/packaging/windows/windows7.txt
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -13,8 +13,8 @@
 # the archive rebuilds, and packs itself again, without git. The same source
 # gives the same archive.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/common.sh
+cd "$(dirname "$0")/../.."
+source scripts/helpers/common.sh
 usage="usage: source-archive.sh windows|linux OUT_DIR"
 platform=${1:?$usage}
 out=${2:?$usage}
@@ -60,7 +60,7 @@ date=$(source_date)
 # Qt's source and options, from the cached static Qts (built already).
 qt_sources=()
 for target in "${targets[@]}"; do
-    qt=$(scripts/static-qt.sh "$target") || fail "no static Qt for $target"
+    qt=$(scripts/helpers/static-qt.sh "$target") || fail "no static Qt for $target"
     qt_sources+=("$qt"/share/vornik/qt6-base-*-source.tar.xz)
 done
 [ "$(printf '%s\n' "${qt_sources[@]}" | xargs -n 1 basename | sort -u | wc -l)" -eq 1 ] ||
@@ -86,7 +86,7 @@ qt_folder=qt6-base-${qt_version%-*}
 options_files=
 relink=
 for target in "${targets[@]}"; do
-    cp "$(scripts/static-qt.sh "$target")/share/vornik/qt-configure-options.txt" "$scratch/$name/qt-options-$target.txt"
+    cp "$(scripts/helpers/static-qt.sh "$target")/share/vornik/qt-configure-options.txt" "$scratch/$name/qt-options-$target.txt"
     options_files+=$(printf '\nqt-options-%s.txt\n    the options Qt for %s was built with' "$target" "$target")
     case $target in
     windows-*)
@@ -95,9 +95,9 @@ for target in "${targets[@]}"; do
         program_environment="VORNIK_WINDOWS_QT=\$PWD/../qt-$target"
         ;;
     linux-*)
-        qt_environment="VORNIK_PORTABLE_ARCH=${target#linux-} VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh ${target#linux-})"
+        qt_environment="VORNIK_PORTABLE_ARCH=${target#linux-} VORNIK_SYSROOT=\$(scripts/helpers/linux-sysroot.sh ${target#linux-})"
         preset=$target
-        program_environment="VORNIK_LINUX_QT=\$PWD/../qt-$target VORNIK_SYSROOT=\$(scripts/linux-sysroot.sh ${target#linux-}) VORNIK_BULLSEYE_ROOT=\$(scripts/bullseye-root.sh ${target#linux-})"
+        program_environment="VORNIK_LINUX_QT=\$PWD/../qt-$target VORNIK_SYSROOT=\$(scripts/helpers/linux-sysroot.sh ${target#linux-}) VORNIK_BULLSEYE_ROOT=\$(scripts/helpers/bullseye-root.sh ${target#linux-})"
         ;;
     esac
     relink+="
@@ -105,7 +105,7 @@ for target in "${targets[@]}"; do
         $qt_environment cmake -S ../$qt_folder -B ../qt-build-$target -G Ninja \\
             -DCMAKE_INSTALL_PREFIX=\$PWD/../qt-$target \$(grep '^-D' ../qt-options-$target.txt)
         cmake --build ../qt-build-$target && cmake --install ../qt-build-$target
-        python3 scripts/third-party-notices.py record ../$qt_folder ../qt-build-$target \\
+        python3 scripts/helpers/third-party-notices.py record ../$qt_folder ../qt-build-$target \\
             ../qt-$target/share/vornik/attribution
         $program_environment cmake --preset $preset &&
             cmake --build --preset $preset --target vornik
@@ -143,5 +143,5 @@ folder:
 $relink
 TEXT
 # Dated by the commit, so the same source gives the same archive.
-scripts/reproducible-tar.sh "$date" "$scratch" "$name" >"$out/$name.tar.xz" || fail "packing $name.tar.xz failed"
+scripts/helpers/reproducible-tar.sh "$date" "$scratch" "$name" >"$out/$name.tar.xz" || fail "packing $name.tar.xz failed"
 echo "source-archive: $out/$name.tar.xz ($(stat -c %s "$out/$name.tar.xz") bytes)"

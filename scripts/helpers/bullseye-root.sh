@@ -14,9 +14,9 @@
 # a tarball, and unpacked from it into the cache.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scripts/cache.sh
+# shellcheck source=scripts/helpers/cache.sh
 source "$here/cache.sh"
-project=$(cd "$here/.." && pwd)
+project=$(cd "$here/../.." && pwd)
 
 arch=${1:?usage: bullseye-root.sh amd64|arm64}
 case $arch in

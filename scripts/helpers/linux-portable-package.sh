@@ -14,8 +14,8 @@
 #       places, so a menu that reads both shows one entry.
 # Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/common.sh
+cd "$(dirname "$0")/../.."
+source scripts/helpers/common.sh
 usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR"
 build=${1:?$usage}
 arch=${2:?$usage}
@@ -38,8 +38,8 @@ date=$(source_date)
 
 # Its dependencies: each library's package under the names of the oldest
 # systems, with the minimum version its symbols need (the portable policy).
-depends_line=$(python3 scripts/portable-policy.py packaging/linux-portable/policy.txt depends \
-    "$(scripts/linux-sysroot.sh "$arch")" "$program") || fail "the program is outside the portable policy (above)"
+depends_line=$(python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt depends \
+    "$(scripts/helpers/linux-sysroot.sh "$arch")" "$program") || fail "the program is outside the portable policy (above)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -64,7 +64,7 @@ mkdir -p "$scratch/tar/$folder"
 cp -r "$files/." "$scratch/tar/$folder/"
 entry vornik >"$scratch/tar/$folder/$appid.desktop"
 install -m 755 packaging/linux-portable/add-to-menu.sh "$scratch/tar/$folder/add-to-menu.sh"
-scripts/reproducible-tar.sh "$date" "$scratch/tar" "$folder" >"$out/$folder.tar.xz" || fail "packing $folder.tar.xz failed"
+scripts/helpers/reproducible-tar.sh "$date" "$scratch/tar" "$folder" >"$out/$folder.tar.xz" || fail "packing $folder.tar.xz failed"
 
 # The package.
 root=$scratch/deb

@@ -19,7 +19,7 @@
 # that go with the program. All progress goes to stderr.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scripts/cache.sh
+# shellcheck source=scripts/helpers/cache.sh
 source "$here/cache.sh"
 
 target=${1:?usage: static-qt.sh TARGET (cmake/qt/TARGET.txt)}
@@ -148,7 +148,7 @@ build_qt() {
     mkdir -p "$partial/share/vornik"
     cp "$qt_source" "$partial/share/vornik/"
     {
-        printf '# Qt %s for %s, as built for Vornik (scripts/static-qt.sh %s):\n' "$qt_version" "$target" "$target"
+        printf '# Qt %s for %s, as built for Vornik (scripts/helpers/static-qt.sh %s):\n' "$qt_version" "$target" "$target"
         [ ${#environment[@]} -eq 0 ] || printf '#   with %s in the environment\n' "${environment[*]}"
         printf '#   cmake -S SOURCE -B BUILD -G Ninja -DCMAKE_INSTALL_PREFIX=PREFIX, then:\n'
         printf '%s\n' "${options[@]}"
