@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows7.h"
 
-// The import stubs below jump through their slots in x86-64 code.
-#if !defined(__x86_64__)
-#error "the Windows 7 import slots are written for x86-64 only"
+// The import stubs below jump through their slots in x86 code, 64-bit or
+// 32-bit.
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "the Windows 7 import slots are written for x86-64 and i386 only"
 #endif
 
 // Built against the Windows 7 interface: nothing newer may slip in here.
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // shcore's functions by their Windows names: calls go through the program's
 // own import slots below, to the system's function or to its fallback.
@@ -436,17 +438,49 @@ using DxgiFactoryFunction = HRESULT(WINAPI*)(UINT, REFIID, void**);
 
 }  // namespace vornik::windows7
 
+// The bytes a 32-bit stdcall function's arguments take on the stack, which
+// its decorated name carries (GetDpiForWindow@4): each argument rounded up
+// to 4 bytes, a reference (REFIID) passed as a pointer.
+template <typename Argument>
+constexpr std::size_t stackBytes() {
+    const std::size_t size = std::is_reference_v<Argument> ? sizeof(void*) : sizeof(Argument);
+    return (size + 3) / 4 * 4;
+}
+
+template <typename Function>
+struct StackBytes;
+
+template <typename Result, typename... Arguments>
+struct StackBytes<Result(WINAPI*)(Arguments...)> {
+    static constexpr std::size_t value = (stackBytes<Arguments>() + ... + 0);
+};
+
 // The import slots, under the names the linker gives the system's, and the
 // stub an import library has for each: a jump through the slot. Qt's code
 // calls through the slot where it declares the function dllimport, and
-// through the stub elsewhere.
+// through the stub elsewhere. A slot is a variable of the program, and the
+// import names are made its aliases in the assembler, since a 32-bit name
+// holds the byte count of the function's arguments (__imp__GetDpiForWindow@4
+// and _GetDpiForWindow@4; on x86-64 __imp_GetDpiForWindow and
+// GetDpiForWindow), which is computed here from the function's type. The
+// stub lies in the code of a function that is never called: it only holds
+// the assembler's lines.
+#if defined(__x86_64__)
+#define VORNIK_IMPORT_NAMES(function)                                           \
+    ".globl __imp_" #function "\n.set __imp_" #function ", %c0\n"             \
+    ".globl " #function "\n" #function ":\n\tjmp *__imp_" #function "(%%rip)\n"
+#else
+#define VORNIK_IMPORT_NAMES(function)                                           \
+    ".globl __imp__" #function "@%c1\n.set __imp__" #function "@%c1, %c0\n"   \
+    ".globl _" #function "@%c1\n_" #function "@%c1:\n\tjmp *__imp__" #function "@%c1\n"
+#endif
 using namespace vornik::windows7;
-#define VORNIK_SLOT(index, type, function, fallback)                               \
-    static_assert(std::string_view(kImports[index].name) == #function);             \
-    extern type slot_##function __asm__("__imp_" #function);                        \
-    constinit type slot_##function = &FirstCall<index, type>::call<&slot_##function, &fallback>; \
-    extern "C" __attribute__((naked)) void stub_##function() __asm__(#function);    \
-    void stub_##function() { __asm__("jmp *__imp_" #function "(%rip)"); }
+#define VORNIK_SLOT(index, type, function, fallback)                                                \
+    static_assert(std::string_view(kImports[index].name) == #function);                              \
+    constinit type slot_##function = &FirstCall<index, type>::call<&slot_##function, &fallback>;     \
+    __attribute__((used)) static void names_##function() {                                           \
+        __asm__(VORNIK_IMPORT_NAMES(function) : : "i"(&slot_##function), "i"(StackBytes<type>::value)); \
+    }
 VORNIK_SLOT(0, WaitOnAddressFunction, WaitOnAddress, waitOnAddressFallback)
 VORNIK_SLOT(1, WakeFunction, WakeByAddressSingle, wakeByAddressSingleFallback)
 VORNIK_SLOT(2, WakeFunction, WakeByAddressAll, wakeByAddressAllFallback)
@@ -472,6 +506,7 @@ VORNIK_SLOT(21, ActivationFactoryFunction, RoGetActivationFactory, roGetActivati
 VORNIK_SLOT(22, StringReferenceFunction, WindowsCreateStringReference, windowsCreateStringReferenceFallback)
 VORNIK_SLOT(23, DxgiFactoryFunction, CreateDXGIFactory2, createDxgiFactory2Fallback)
 #undef VORNIK_SLOT
+#undef VORNIK_IMPORT_NAMES
 
 
 
