@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds, tests and packs the program for Windows, on this Debian machine.
-# As any user (root only to install the Debian packages it needs): builds a
-# static Qt from Debian's source once (cached, see static-qt.sh),
-# cross-builds the program and its tests with MinGW-w64 (the "windows"
-# preset), runs the tests under wine on a private virtual display, makes the
-# installer, installs and uninstalls it silently under wine, and then writes
-# build/windows/: vornik.exe, vornik-<version>-win64-setup.exe, LICENSE.txt,
-# THIRD-PARTY-NOTICES.txt, vornik-<version>-source.tar.xz (the source that
-# goes with them) and SHA256SUMS. The same source gives the same bytes. A
-# failure ends it with one line naming what failed, and build/windows/ is
-# only written once everything passed.
+# Builds, tests and packs the program for Windows, 64-bit and 32-bit, on this Debian machine.
+# As any user (root only to install the Debian packages it needs, the i386
+# architecture for 32-bit wine among them): builds a static Qt for each
+# processor from Debian's source once (cached, see helpers/static-qt.sh),
+# cross-builds the program and its tests with MinGW-w64 (the windows-x86_64
+# and windows-i686 presets, the 32-bit one with SSE2 arithmetic), runs the
+# tests under 64-bit and 32-bit wine on a private virtual display, makes the
+# one installer for both (helpers/windows-installer.sh), tries it under
+# wine as 64-bit and 32-bit Windows (helpers/check-windows.sh), and then
+# writes build/windows/: vornik.exe (64-bit), vornik-32bit.exe,
+# vornik-<version>-windows-setup.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt
+# and THIRD-PARTY-NOTICES-32bit.txt, vornik-<version>-source.tar.xz (the
+# source that goes with them) and SHA256SUMS. The same source gives the same
+# bytes. A failure ends it with one line naming what failed, and
+# build/windows/ is only written once everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/helpers/common.sh
 use_utf8_locale
 
 WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
-    googletest wine wine64 xvfb x11-utils nsis librsvg2-bin icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git)
+    g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386 xvfb x11-utils xdotool xclip nsis librsvg2-bin
+    icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git)
 
 fail() {
     echo "windows.sh: $*" >&2
@@ -27,54 +32,84 @@ fail() {
 
 rm -rf build/windows build/windows.partial
 mkdir -p build
+ensure_architecture i386 || exit 1
 ensure_packages "${WINDOWS_PACKAGES[@]}" || exit 1
 
 # Qt's source comes from Debian unless this is an unpacked source archive.
 [ -f SOURCE-ARCHIVE.txt ] || ensure_deb_src || exit 1
-
-# static-qt.sh names what failed itself.
-VORNIK_WINDOWS_QT=$(scripts/helpers/static-qt.sh windows-x86_64) || exit 1
-# Resources compiled into the program, and the installer's files, dated by
+# Resources compiled into the programs, and the installer's files, dated by
 # the commit rather than by today.
 SOURCE_DATE_EPOCH=$(source_date)
-export VORNIK_WINDOWS_QT SOURCE_DATE_EPOCH
+export SOURCE_DATE_EPOCH
 
-# A build folder configured against another Qt (one of other options) is
-# configured afresh; its wine prefix stays.
-if [ -f build/win64/CMakeCache.txt ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_WINDOWS_QT/" build/win64/CMakeCache.txt; then
-    rm -rf build/win64/CMakeCache.txt build/win64/CMakeFiles
-fi
-build_preset windows || fail "cross-building the program failed"
+# The build folder of each processor.
+declare -A builds=([x86_64]=build/win64 [i686]=build/win32)
+for arch in x86_64 i686; do
+    # static-qt.sh names what failed itself.
+    VORNIK_WINDOWS_QT=$(scripts/helpers/static-qt.sh "windows-$arch") || exit 1
+    export VORNIK_WINDOWS_QT
+    # A build folder configured against another Qt (one of other options)
+    # is configured afresh; its wine prefix stays.
+    build=${builds[$arch]}
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_WINDOWS_QT/" "$build/CMakeCache.txt"; then
+        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    fi
+    build_preset "windows-$arch" || fail "cross-building the $arch program failed"
+done
 
-# Wine in a prefix of its own, on a private X display; its server stays up
-# between the tests. No Mono or Gecko: the program needs neither.
-export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine in a prefix of its own for each processor (a 32-bit prefix is a
+# 32-bit Windows), on a private X display; their servers stay up between the
+# tests. No Mono or Gecko: the program needs neither.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX64=$PWD/build/win64/wine WINEPREFIX32=$PWD/build/win32/wine
 # Started with standard input closed (as a CI service may start it), wine's
 # uninstallers failed, every one: wine gets /dev/null instead.
 exec </dev/null
-trap 'wineserver -k 2>/dev/null || true; kill "$(cat build/win64/xvfb.pid)" 2>/dev/null || true' EXIT
+# shellcheck disable=SC2317  # called by the trap
+stop_wine() {
+    WINEPREFIX=$WINEPREFIX64 wineserver -k 2>/dev/null || true
+    WINEPREFIX=$WINEPREFIX32 wineserver -k 2>/dev/null || true
+    kill "$(cat build/win64/xvfb.pid)" 2>/dev/null || true
+}
+trap stop_wine EXIT
 start_xvfb build/win64 || exit 1
-# A persistent server spares each test program wine's start-up; it runs in
-# the prefix's folder, which wineboot then fills.
-mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true
-wineserver -p
-wineboot --init >build/win64/wineboot.log 2>&1 || fail "wine could not set up its prefix (see build/win64/wineboot.log)"
-# With no window manager on the display, wine would wait two seconds for
-# each closed window to be withdrawn; unmanaged windows close at once.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-    fail "could not configure wine's X11 driver"
+for pair in "win64:$WINEPREFIX64" "win32:$WINEPREFIX32"; do
+    IFS=: read -r kind prefix <<<"$pair"
+    export WINEPREFIX=$prefix WINEARCH=$kind
+    # A prefix of the other kind, or a 64-bit one made before wine32 was
+    # installed (it cannot run the 32-bit installer), is made afresh.
+    if [ -f "$WINEPREFIX/system.reg" ] && { ! grep -q "^#arch=$kind\$" "$WINEPREFIX/system.reg" ||
+        { [ "$kind" = win64 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; }; }; then
+        wineserver -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    fi
+    # A persistent server spares each test program wine's start-up; it runs
+    # in the prefix's folder, which wineboot then fills.
+    mkdir -p "$WINEPREFIX"
+    wineserver -k 2>/dev/null || true
+    wineserver -p
+    wineboot --init >"$WINEPREFIX.log" 2>&1 || fail "wine could not set up its $kind prefix (see $WINEPREFIX.log)"
+    # With no window manager on the display, wine would wait two seconds for
+    # each closed window to be withdrawn; unmanaged windows close at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+        fail "could not configure wine's X11 driver"
+done
+unset WINEARCH
 
-ctest --preset windows -j "$(nproc)" || fail "the Windows tests failed under wine"
+WINEPREFIX=$WINEPREFIX64 ctest --preset windows-x86_64 -j "$(nproc)" || fail "the 64-bit program's tests failed under wine"
+WINEPREFIX=$WINEPREFIX32 ctest --preset windows-i686 -j "$(nproc)" || fail "the 32-bit program's tests failed under 32-bit wine"
 
-(cd build/win64 && rm -f vornik-*-setup.exe && cpack -G NSIS >cpack.log 2>&1) ||
-    fail "making the installer failed (see build/win64/cpack.log)"
-scripts/helpers/check-windows.sh build/win64 || fail "the Windows program or its installer is not as it should be"
+version=$(project_version)
+setup=build/win64/vornik-$version-windows-setup.exe
+scripts/helpers/windows-installer.sh build/win64 build/win32 "$setup" || fail "making the installer failed"
+scripts/helpers/check-windows.sh "$setup" build/win64/vornik.exe build/win32/vornik.exe ||
+    fail "the Windows programs or their installer are not as they should be"
 
 mkdir -p build/windows.partial
-cp build/win64/vornik.exe build/win64/vornik-*-win64-setup.exe build/win64/LICENSE.txt \
-    build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
-x86_64-w64-mingw32-strip build/windows.partial/vornik.exe
+cp "$setup" build/win64/LICENSE.txt build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
+x86_64-w64-mingw32-strip -o build/windows.partial/vornik.exe build/win64/vornik.exe
+i686-w64-mingw32-strip -o build/windows.partial/vornik-32bit.exe build/win32/vornik.exe
+cp build/win32/THIRD-PARTY-NOTICES.txt build/windows.partial/THIRD-PARTY-NOTICES-32bit.txt
 scripts/helpers/source-archive.sh windows build/windows.partial || fail "packing the source archive failed"
 write_sha256sums build/windows.partial
 mv build/windows.partial build/windows

@@ -10,9 +10,9 @@
 #    place of the Debian 12 package of the same program (one menu entry,
 #    never two), the program started by its menu entry's Exec line, in a
 #    session that asks for Wayland as some UOS laptops do and offers X11
-#    through XWayland, computes 100 kW single-phase to 80.000; a user without
-#    root unpacks the tarball, adds it to the menu and starts it from there;
-#    apt removes the package whole;
+#    through XWayland, computes 100 kW single-phase (80.000, 427.807, 49.580,
+#    94.118); a user without root unpacks the tarball, adds it to the menu
+#    and starts it from there; apt removes the package whole;
 #  - on this machine with fcitx5 running, pinyin active and the program told
 #    to use it, digits, the point and the minus reach the box;
 #  - the arm64 tarball's program computes under qemu-aarch64.
@@ -107,7 +107,7 @@ trap 'kill $!' EXIT
 for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 /tmp/display)
 check "the package's menu entry, Wayland asked, XWayland there" \
-    "$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 /tmp/type_into_window.sh 100 "$command")" "100 80.000"
+    "$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
 
 useradd --create-home engineer
 tar -xJf "$tarball" -C /home/engineer
@@ -119,7 +119,7 @@ folder=$(find /home/engineer -maxdepth 1 -name 'vornik-*' -type d)
 as_engineer "$folder/add-to-menu.sh"
 command=$(sed -n 's/^Exec="\(.*\)"$/\1/p' /home/engineer/.local/share/applications/org.vornik.vornik.desktop)
 check "the tarball, unpacked and added to the menu by a user" \
-    "$(as_engineer /tmp/type_into_window.sh 100 "$command")" "100 80.000"
+    "$(as_engineer /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q org.vornik.vornik
 for path in /opt/apps/org.vornik.vornik "$entry" /usr/share/icons/hicolor/48x48/apps/org.vornik.vornik.png; do
@@ -160,10 +160,10 @@ done
 [ "$(fcitx5-remote 2>/dev/null)" = 2 ] || fail "fcitx5 did not start with pinyin active; see $scratch/fcitx5.log"
 got=$(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx tests/type_into_window.sh -12.5 "$amd64" | paste -sd' ') ||
     fail "typing with fcitx5 running failed (above)"
-[ "$got" = "-12.5 -10.000" ] || fail "typed -12.5 with fcitx5's pinyin active: got '$got', want '-12.5 -10.000'"
+[ "$got" = "-12.5 -10.000 -53.476 -6.197 11.765" ] || fail "typed -12.5 with fcitx5's pinyin active: got '$got', want '-12.5 -10.000 -53.476 -6.197 11.765'"
 echo "ok: with fcitx5's pinyin active: $got"
 
 got=$(tests/type_into_window.sh 100 qemu-aarch64 -L "$arm64_root" "$arm64" | paste -sd' ') ||
     fail "typing into the arm64 program under qemu-aarch64 failed (above)"
-[ "$got" = "100 80.000" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '100 80.000'"
+[ "$got" = "100 80.000 427.807 49.580 94.118" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '100 80.000 427.807 49.580 94.118'"
 echo "ok: the arm64 tarball's program under qemu-aarch64: $got"

@@ -1,11 +1,11 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Uses the program as a user does, with keys through the X server: starts it,
-# types INPUT into the first box (its 0 is selected at start), goes with Tab
-# to 计算 and presses Space, then reads the first result box and the first
-# box through the clipboard (Shift+Tab selects a box's whole text) and prints
-# both, each on a line of its own. Ends the program.
+# Uses the program as a user does, with keys through the X server (run by portable_packages.sh and check-windows.sh).
+# Starts it, types INPUT into the first box (its 0 is selected at start),
+# goes with Tab to 计算 and presses Space, then reads the first box and the
+# four result boxes through the clipboard (Shift+Tab selects a box's whole
+# text) and prints them, each on a line of its own. Ends the program.
 # Usage: type_into_window.sh INPUT COMMAND [ARG...]
 # Needs DISPLAY, xdotool and xclip. Runs inside the system under test too
 # (the Debian 11 chroot), so it uses nothing else of this project.
@@ -48,8 +48,11 @@ copied() {
 xdotool type --delay 60 -- "$input"
 keys Tab 8
 keys space 1
-keys shift+Tab 4
-result=$(copied)
+results=()
+for _ in 1 2 3 4; do
+    keys shift+Tab 1
+    results=("$(copied)" "${results[@]}")
+done
 keys shift+Tab 4
 typed=$(copied)
-printf '%s\n%s\n' "$typed" "$result"
+printf '%s\n' "$typed" "${results[@]}"

@@ -8,7 +8,7 @@
 # a function they declare only for Windows 10 is one Windows 7 lacks, one
 # they never declare must be listed. The C runtime (msvcrt.dll) is every
 # Windows' own and is not checked function by function.
-# Usage: check-windows7.sh PROGRAM.exe
+# Usage: check-windows7.sh PROGRAM.exe   (64-bit or 32-bit)
 set -euo pipefail
 exe=${1:?usage: check-windows7.sh PROGRAM.exe}
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,8 +21,18 @@ problem() {
     status=1
 }
 
+# The tools of the program's processor: 64-bit or 32-bit.
+case $(x86_64-w64-mingw32-objdump -f "$exe" 2>/dev/null) in
+*pei-x86-64*) triple=x86_64-w64-mingw32 ;;
+*pei-i386*) triple=i686-w64-mingw32 ;;
+*)
+    echo "check-windows7: $exe is no x86-64 or i386 Windows program" >&2
+    exit 1
+    ;;
+esac
+
 # "dll function" for every imported function, DLL names in lower case.
-x86_64-w64-mingw32-objdump -p "$exe" |
+"$triple-objdump" -p "$exe" |
     awk '/DLL Name:/ { dll = tolower($3); next } dll != "" && /^\t[0-9a-f]+\t +[0-9]+  / { print dll, $3 }' \
         >"$scratch/imports"
 [ -s "$scratch/imports" ] || { echo "check-windows7: no imports read from $exe" >&2; exit 1; }
@@ -41,7 +51,7 @@ grep -v '^msvcrt.dll ' "$scratch/imports" | cut -d' ' -f2 | sort -u >"$scratch/f
 } >"$scratch/check.c"
 # The compiler fails on every undeclared function; its messages name them.
 undeclared() {
-    { LC_ALL=C x86_64-w64-mingw32-gcc -fsyntax-only -fmax-errors=0 -D_WIN32_WINNT="$1" -DWINVER="$1" \
+    { LC_ALL=C "$triple-gcc" -fsyntax-only -fmax-errors=0 -D_WIN32_WINNT="$1" -DWINVER="$1" \
         "$scratch/check.c" 2>&1 || true; } | sed -n "s/.*error: '\([A-Za-z0-9_]*\)' undeclared.*/\1/p" | sort -u
 }
 undeclared 0x0601 >"$scratch/undeclared-7"

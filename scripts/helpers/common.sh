@@ -32,6 +32,20 @@ ensure_packages() {
     fi
 }
 
+# Adds a foreign architecture to dpkg (i386, for 32-bit wine) when it is
+# not there yet, as root or through sudo; ensure_packages then updates apt's
+# lists and installs packages of it (wine32:i386).
+ensure_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    echo "Adding the $1 architecture to dpkg"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if ! "${sudo[@]}" dpkg --add-architecture "$1" || ! "${sudo[@]}" apt-get update -q >/dev/null; then
+        echo "Could not add the $1 architecture (dpkg's or apt-get's reason is above)" >&2
+        return 1
+    fi
+}
+
 # apt-get source (static-qt.sh) needs deb-src lines for the release this
 # machine runs, the security suite among them: a Qt with a security fix has
 # its source there. An older file of ours without it is written anew.

@@ -26,10 +26,10 @@ version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 case $platform in
 windows)
-    targets=(windows-x86_64)
-    title="Vornik $version for Windows: the source of vornik.exe and its installer"
+    targets=(windows-x86_64 windows-i686)
+    title="Vornik $version for Windows: the source of the 64-bit and 32-bit vornik.exe and their installer"
     script=scripts/windows.sh
-    made="builds and tests the program and makes the installer"
+    made="builds and tests both programs and makes the installer"
     ;;
 linux)
     targets=(linux-amd64 linux-arm64)
@@ -91,7 +91,7 @@ for target in "${targets[@]}"; do
     case $target in
     windows-*)
         qt_environment="VORNIK_WINDOWS_ARCH=${target#windows-}"
-        preset=windows
+        preset=$target
         program_environment="VORNIK_WINDOWS_QT=\$PWD/../qt-$target"
         ;;
     linux-*)
