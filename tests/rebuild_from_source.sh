@@ -43,7 +43,10 @@ if [ "$(id -u)" -eq 0 ]; then
     done
     find "$home/.cache" -type d -exec chown "$user:" {} +
     chown "$user:" "$scratch"
-    as_user=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home" USER="$user" LOGNAME="$user")
+    # Root's XDG_CACHE_HOME would lead the user into root's cache, whose
+    # Debian 11 systems it cannot read; its own cache is under its home.
+    as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
+        env HOME="$home" USER="$user" LOGNAME="$user" XDG_CACHE_HOME="$home/.cache")
 fi
 umask 027
 export TZ=Asia/Shanghai
