@@ -35,18 +35,19 @@ if [ "$(id -u)" -eq 0 ]; then
     id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user" || fail "could not make the user $user"
     home=$(getent passwd "$user" | cut -d: -f6)
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
-    mkdir -p "$home/.cache/vornik"
+    # The user's cache is under its own home whatever root's XDG_CACHE_HOME
+    # says: root's cache holds Debian 11 systems the user cannot read.
+    user_cache=$home/.cache
+    mkdir -p "$user_cache/vornik"
     for entry in "$cache"/{qt,debs,sysroot}-*/.vornik-complete; do
         entry=$(dirname "$entry")
-        [ -e "$home/.cache/vornik/$(basename "$entry")" ] ||
-            cp -al "$entry" "$home/.cache/vornik/" 2>/dev/null || cp -a "$entry" "$home/.cache/vornik/"
+        [ -e "$user_cache/vornik/$(basename "$entry")" ] ||
+            cp -al "$entry" "$user_cache/vornik/" 2>/dev/null || cp -a "$entry" "$user_cache/vornik/"
     done
-    find "$home/.cache" -type d -exec chown "$user:" {} +
+    find "$user_cache" -type d -exec chown "$user:" {} +
     chown "$user:" "$scratch"
-    # Root's XDG_CACHE_HOME would lead the user into root's cache, whose
-    # Debian 11 systems it cannot read; its own cache is under its home.
     as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
-        env HOME="$home" USER="$user" LOGNAME="$user" XDG_CACHE_HOME="$home/.cache")
+        env HOME="$home" USER="$user" LOGNAME="$user" XDG_CACHE_HOME="$user_cache")
 fi
 umask 027
 export TZ=Asia/Shanghai
