@@ -50,7 +50,11 @@ make_root() {
     tar -xf "$work/root.tar" -C "$partial" --no-same-owner --same-permissions --exclude='./dev/*'
     chmod 755 "$partial"
 }
-# shellcheck disable=SC2119  # a key of the text alone, of no file
-name=bullseye-root-$arch-$(printf '%s\n' "$variant" "$packages" | content_key)
-cache_fill "$name" make_root || exit 1
-echo "$VORNIK_CACHE/$name"
+if [ "${2:-}" = --fill ]; then
+    make_root "$3" "$4"
+    exit
+fi
+inputs=$(echo "Debian 11 for $arch, $variant, with $packages, made by:"
+    commands_of make_root)
+cache_fill "bullseye-root-$arch" "$inputs" "$0" "$arch" --fill || exit 1
+echo "$cache_entry"

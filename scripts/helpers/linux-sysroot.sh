@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The old Linux the portable program is built against, for amd64 or arm64.
-# Usage: linux-sysroot.sh amd64|arm64 [key]
-# Prints the sysroot folder (with key: its key): Debian 11 (glibc 2.31) with
+# Usage: linux-sysroot.sh amd64|arm64
+# Prints the sysroot folder: Debian 11 (glibc 2.31) with
 # the development files of the X11, font and D-Bus libraries, and Debian 12's
 # libstdc++ and libgcc (the core needs GCC 12's floating-point <charconv>;
 # libstdc++ is linked in statically). Each package's symbols and shlibs files
@@ -11,16 +11,16 @@
 # The packages are fetched once, as any user, with an apt of their own into
 # the cache, and the sysroot is unpacked from them without the network, so a
 # machine with the cache rebuilds even once Debian's archive no longer serves
-# bullseye. The sysroot's key is computed from the packages' SHA-256 and this
-# script, so that the static Qt built against it follows both.
+# bullseye. The sysroot's key is computed from the packages' SHA-256 and the
+# commands that unpack them; the static Qt built against it has the
+# sysroot's name among its key inputs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/helpers/cache.sh
 source "$here/cache.sh"
 
-usage="usage: linux-sysroot.sh amd64|arm64 [key]"
+usage="usage: linux-sysroot.sh amd64|arm64"
 arch=${1:?$usage}
-what=${2:-sysroot}
 case $arch in
 amd64) triple=x86_64-linux-gnu ;;
 arm64) triple=aarch64-linux-gnu ;;
@@ -82,20 +82,21 @@ fetch_debs() {
 # The cache entry of the packages, named by what was asked for (what comes
 # is known only once fetched); prints its folder.
 fetched() {
-    local suite=$1 closure=$2 name
-    shift 2
-    name=debs-$suite-$arch-$(printf '%s\n' "$closure" "$@" | content_key)
-    cache_fill "$name" fetch_debs "$suite" "$closure" "$(IFS=,; echo "$*")" || exit 1
-    echo "$VORNIK_CACHE/$name"
+    local inputs
+    inputs=$(printf 'Debian %s packages for %s from %s, %s:\n' "$1" "$arch" "$mirror" "$2"
+        printf '%s\n' "${@:3}"
+        echo "fetched by:"
+        commands_of fetch_debs)
+    cache_fill "debs-$1-$arch" "$inputs" "$0" "$arch" --fill fetch_debs "$1" "$2" "$(IFS=,; echo "${*:3}")" || exit 1
+    echo "$cache_entry"
 }
+# The cache's fills run this script again, as a process of their own.
+if [ "${2:-}" = --fill ] && [ "$3" = fetch_debs ]; then
+    fetch_debs "${@:4}"
+    exit
+fi
 bullseye=$(fetched bullseye with-depends "${develop[@]}")
 bookworm=$(fetched bookworm alone "${toolchain[@]}")
-key=$(echo "$arch" | content_key "$bullseye/SHA256SUMS" "$bookworm/SHA256SUMS" "$0" "$here/cache.sh")
-if [ "$what" = key ]; then
-    echo "$key"
-    exit 0
-fi
-[ "$what" = sysroot ] || fail "$usage"
 
 # Absolute links inside the tree point into this machine's own system once
 # used through --sysroot; relative ones stay inside the tree.
@@ -128,5 +129,13 @@ make_sysroot() {
         return 1
     }
 }
-cache_fill "sysroot-$arch-$key" make_sysroot || fail "making the $arch sysroot failed"
-echo "$VORNIK_CACHE/sysroot-$arch-$key"
+if [ "${2:-}" = --fill ] && [ "$3" = make_sysroot ]; then
+    make_sysroot "${@:4}"
+    exit
+fi
+inputs=$(echo "sysroot for $arch ($triple) of the packages:"
+    cat "$bullseye/SHA256SUMS" "$bookworm/SHA256SUMS"
+    echo "unpacked by:"
+    commands_of make_sysroot relative_links)
+cache_fill "sysroot-$arch" "$inputs" "$0" "$arch" --fill make_sysroot || fail "making the $arch sysroot failed"
+echo "$cache_entry"

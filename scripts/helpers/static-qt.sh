@@ -2,29 +2,30 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a static Qt for one target, once, into the cache, and prints its prefix.
-# Usage, from the project's folder: static-qt.sh TARGET
+# Usage, from the project's folder: static-qt.sh TARGET [key-inputs]
 # TARGET names cmake/qt/TARGET.txt (windows-x86_64, windows-i686,
 # linux-amd64, linux-arm64), which holds the target's options and settings
-# beside those of cmake/qt/common.txt.
+# beside those of cmake/qt/common.txt; key-inputs prints what the prefix's
+# key is computed from instead.
 # Qt's source is the archive beside the project when the project comes from
 # a source archive (its SOURCE-ARCHIVE.txt names it), else Debian's qt6-base
 # source of the version installed here, with Debian's patches, fetched once
 # and packed into such an archive: either way Qt is built from the same bytes.
-# The prefix's name holds a key computed from the contents of everything that
-# shapes the build: that source, the option files, the toolchain file, this
-# script and the helpers it runs, the versions of the compilers and tools,
-# and for Linux the sysroot's key. Beside Qt the prefix holds, in
-# share/vornik, Qt's source archive, the options it was built with and the
-# record of its third-party parts, for the notices and the source archive
-# that go with the program. All progress goes to stderr.
+# The prefix's key inputs (see key_inputs below) are what the build depends
+# on: that source's SHA-256, the options, the toolchain file's commands, the
+# versions of the compilers and tools, for Linux the sysroot's name, and the
+# commands that build Qt; not the comments, nor the rest of the scripts.
+# Beside Qt the prefix holds, in share/vornik, Qt's source archive, the
+# options it was built with and the record of its third-party parts, for
+# the notices and the source archive that go with the program. All progress
+# goes to stderr.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/helpers/cache.sh
 source "$here/cache.sh"
 
-target=${1:?usage: static-qt.sh TARGET (cmake/qt/TARGET.txt)}
-# Bump when the steps below change what goes into the prefix.
-format=3
+target=${1:?usage: static-qt.sh TARGET [key-inputs] (cmake/qt/TARGET.txt)}
+mode=${2:-prefix}
 
 fail() {
     echo "static-qt ($target): $*" >&2
@@ -39,11 +40,10 @@ options=()
 packages=()
 environment=()
 sysroot_arch=
-shaping=()
+toolchain=
 read_options() {
     local file=cmake/qt/$1 line
     [ -f "$file" ] || fail "$file is missing"
-    shaping+=("$file")
     while IFS= read -r line || [ -n "$line" ]; do
         case $line in
         '' | '#'*) ;;
@@ -52,7 +52,7 @@ read_options() {
         environment=*) environment+=("${line#environment=}") ;;
         sysroot=*) sysroot_arch=${line#sysroot=} ;;
         -DCMAKE_TOOLCHAIN_FILE=*)
-            shaping+=("${line#-DCMAKE_TOOLCHAIN_FILE=}")
+            toolchain=${line#-DCMAKE_TOOLCHAIN_FILE=}
             options+=("$line")
             ;;
         -D*) options+=("$line") ;;
@@ -70,13 +70,6 @@ versions=$(dpkg-query -W -f='${Package} ${Version}\n' "${packages[@]}" 2>/dev/nu
     fail "not all of ${packages[*]} are installed"
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 
-sysroot_key=
-if [ -n "$sysroot_arch" ]; then
-    VORNIK_SYSROOT=$("$here/linux-sysroot.sh" "$sysroot_arch" sysroot) || exit 1
-    sysroot_key=$("$here/linux-sysroot.sh" "$sysroot_arch" key) || exit 1
-    export VORNIK_SYSROOT
-fi
-
 # Packs Debian's qt6-base source of this version, patches applied, into
 # PARTIAL as a source archive dated by Debian's changelog.
 pack_debian_source() {
@@ -88,6 +81,17 @@ pack_debian_source() {
     date=$(dpkg-parsechangelog -l "$folder/debian/changelog" -S Timestamp) || return 1
     "$here/reproducible-tar.sh" "$date" "$work" "$(basename "$folder")" >"$partial/qt6-base-$host_qt-source.tar.xz"
 }
+if [ "$mode" = fill-source ]; then
+    pack_debian_source "$3" "$4"
+    exit
+fi
+
+sysroot=
+if [ -n "$sysroot_arch" ]; then
+    VORNIK_SYSROOT=$("$here/linux-sysroot.sh" "$sysroot_arch") || exit 1
+    sysroot=$(basename "$VORNIK_SYSROOT")
+    export VORNIK_SYSROOT
+fi
 
 # Qt's source archive and its SHA-256.
 if [ -f SOURCE-ARCHIVE.txt ]; then
@@ -101,10 +105,12 @@ else
     checksums=$(apt-cache showsrc qt6-base 2>/dev/null | awk -v version="$host_qt" 'BEGIN { RS = "" }
         index($0, "\nVersion: " version "\n") { sub(/.*\nChecksums-Sha256:\n/, ""); sub(/\n[^ ].*/, ""); print; exit }')
     [ -n "$checksums" ] || fail "no qt6-base $host_qt source is known to apt (is there a deb-src line for bookworm?)"
-    dsc_key=$(content_key "$here/reproducible-tar.sh" <<<"$checksums")
-    cache_fill "qt6-base-$host_qt-source-$dsc_key" pack_debian_source ||
+    source_inputs=$(printf 'Debian qt6-base %s, whose files are:\n%s\npacked by:\n' "$host_qt" "$checksums"
+        commands_of pack_debian_source
+        script_commands "$here/reproducible-tar.sh")
+    cache_fill "qt6-base-$host_qt-source" "$source_inputs" "$0" "$target" fill-source ||
         fail "fetching Qt's source failed (above)"
-    qt_source=$VORNIK_CACHE/qt6-base-$host_qt-source-$dsc_key/qt6-base-$host_qt-source.tar.xz
+    qt_source=$cache_entry/qt6-base-$host_qt-source.tar.xz
     qt_sum=$(sha256sum <"$qt_source" | cut -d' ' -f1)
 fi
 qt_version=$(basename "$qt_source" -source.tar.xz)
@@ -114,17 +120,11 @@ qt_version=${qt_version#qt6-base-}
 [ "${qt_version%%+*}" = "${host_qt%%+*}" ] ||
     fail "the source is Qt $qt_version, but this machine's qt6-base-dev is $host_qt; install Qt ${qt_version%%+*}'s"
 
-key=$(printf '%s\n' "$format" "$target" "$qt_sum" "$versions" "$sysroot_key" |
-    content_key "$0" "$here/cache.sh" "$here/third-party-notices.py" "${shaping[@]}")
-name=qt-$qt_version-$target-$key
-prefix=$VORNIK_CACHE/$name
-
 # Builds and installs Qt into PARTIAL, configured for the prefix it will be
 # moved to, in the scratch folder WORK.
 build_qt() {
     local partial=$1 work=$2 log=$2/build.log source_dir option
     local configure=()
-    echo "static-qt: building static Qt $qt_version for $target into $prefix (10 to 20 minutes on 2 cores; log: $log)" >&2
     tar -xJf "$qt_source" -C "$work"
     source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
     for option in "${options[@]}"; do
@@ -135,6 +135,7 @@ build_qt() {
     done
     # Resources compiled into Qt dated by its source, not by today.
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+    [ -n "$SOURCE_DATE_EPOCH" ] || { echo "static-qt: Qt's source has no date in debian/changelog" >&2; return 1; }
     export SOURCE_DATE_EPOCH
     if ! cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" "${configure[@]}" >>"$log" 2>&1 ||
         ! cmake --build "$work/build" -j "$(nproc)" >>"$log" 2>&1 ||
@@ -157,5 +158,40 @@ build_qt() {
         { echo "static-qt: recording Qt's third-party parts failed; see $log" >&2; return 1; }
 }
 
-cache_fill "$name" build_qt || exit 1
-echo "$prefix"
+# Everything the prefix depends on, in one text: its key is computed from it.
+key_inputs() {
+    echo "static Qt for $target"
+    echo "Qt's source: $(basename "$qt_source"), SHA-256 $qt_sum"
+    echo "options:"
+    printf '%s\n' "${options[@]}"
+    echo "environment: ${environment[*]}"
+    echo "packages:"
+    echo "$versions"
+    echo "sysroot: ${sysroot:-none}"
+    echo "toolchain file, $toolchain:"
+    cmake_commands "$toolchain"
+    echo "built by:"
+    commands_of build_qt
+    echo "its third-party parts recorded by:"
+    python_commands "$here/third-party-notices.py" record
+}
+inputs=$(key_inputs)
+what=qt-$qt_version-$target
+case $mode in
+key-inputs)
+    echo "$inputs"
+    exit 0
+    ;;
+fill) ;;
+prefix)
+    cache_fill "$what" "$inputs" "$0" "$target" fill || exit 1
+    echo "$cache_entry"
+    exit 0
+    ;;
+*) fail "no such mode: $mode (key-inputs, or none)" ;;
+esac
+# The cache's fill: the prefix Qt is configured for is where the cache
+# moves the entry once whole.
+prefix=$VORNIK_CACHE/$(cache_name "$what" "$inputs")
+echo "static-qt: building static Qt $qt_version for $target into $prefix (10 to 20 minutes on 2 cores; log: $4/build.log)" >&2
+build_qt "$3" "$4"
