@@ -99,17 +99,31 @@ unset WINEARCH
 WINEPREFIX=$WINEPREFIX64 ctest --preset windows-x86_64 -j "$(nproc)" || fail "the 64-bit program's tests failed under wine"
 WINEPREFIX=$WINEPREFIX32 ctest --preset windows-i686 -j "$(nproc)" || fail "the 32-bit program's tests failed under 32-bit wine"
 
+# What users get of each program, stripped once: the installer packs these,
+# the checks try them and build/windows/ holds them. Dated by the commit
+# (the installer keeps the files' times), modes normalised.
+stage=build/windows-stage
+rm -rf "$stage"
+for pair in "64:win64:x86_64" "32:win32:i686"; do
+    IFS=: read -r bits build triple <<<"$pair"
+    mkdir -p "$stage/$bits"
+    "$triple-w64-mingw32-strip" -o "$stage/$bits/vornik.exe" "build/$build/vornik.exe"
+    cp "build/$build/LICENSE.txt" "build/$build/THIRD-PARTY-NOTICES.txt" "$stage/$bits/"
+done
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
 version=$(project_version)
-setup=build/win64/vornik-$version-windows-setup.exe
-scripts/helpers/windows-installer.sh build/win64 build/win32 "$setup" || fail "making the installer failed"
-scripts/helpers/check-windows.sh "$setup" build/win64/vornik.exe build/win32/vornik.exe ||
+setup=$stage/vornik-$version-windows-setup.exe
+icon=build/win64/packaging/windows/org.vornik.Vornik.ico
+scripts/helpers/windows-installer.sh "$stage/64" "$stage/32" "$icon" "$setup" || fail "making the installer failed"
+scripts/helpers/check-windows.sh "$setup" "$stage/64" "$stage/32" "$icon" build/win32/windows_ui.exe ||
     fail "the Windows programs or their installer are not as they should be"
 
 mkdir -p build/windows.partial
-cp "$setup" build/win64/LICENSE.txt build/win64/THIRD-PARTY-NOTICES.txt build/windows.partial/
-x86_64-w64-mingw32-strip -o build/windows.partial/vornik.exe build/win64/vornik.exe
-i686-w64-mingw32-strip -o build/windows.partial/vornik-32bit.exe build/win32/vornik.exe
-cp build/win32/THIRD-PARTY-NOTICES.txt build/windows.partial/THIRD-PARTY-NOTICES-32bit.txt
+cp "$setup" "$stage/64/LICENSE.txt" "$stage/64/THIRD-PARTY-NOTICES.txt" "$stage/64/vornik.exe" build/windows.partial/
+cp "$stage/32/vornik.exe" build/windows.partial/vornik-32bit.exe
+cp "$stage/32/THIRD-PARTY-NOTICES.txt" build/windows.partial/THIRD-PARTY-NOTICES-32bit.txt
 scripts/helpers/source-archive.sh windows build/windows.partial || fail "packing the source archive failed"
 write_sha256sums build/windows.partial
 mv build/windows.partial build/windows
