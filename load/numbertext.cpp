@@ -407,23 +407,43 @@ TextSpan numberSpanAround(std::string_view text, std::size_t position) {
         ++last;
     }
     // Blanks group thousands where the reader says so (12 345 678.9, 1 500):
-    // a number read from a run at or before this one that crosses a blank
-    // and takes in the character clicked is selected as it was read. Where a
-    // blank does not group (1234 567), the run clicked stands alone.
-    std::vector<std::size_t> starts{first};
-    while (starts.back() >= 2 && pieces[starts.back() - 1].ascii == ' ' &&
-           partOfNumber(pieces[starts.back() - 2].ascii)) {
-        std::size_t start = starts.back() - 2;
-        while (start > 0 && partOfNumber(pieces[start - 1].ascii)) {
-            --start;
+    // a number read from where one can begin, in this run up to the
+    // character clicked or in the runs before it that single blanks join to
+    // it, that crosses a blank and takes in that character is selected as
+    // it was read, the first such from the left. A number begins at a digit,
+    // a point or a sign that follows none of them; a sign after a digit is a
+    // dash between two numbers (1 500–2 000), and the number after it begins
+    // at its digit. Where a blank does not group (1234 567), the run clicked
+    // stands alone.
+    std::size_t joined = first;
+    while (joined >= 2 && pieces[joined - 1].ascii == ' ' && partOfNumber(pieces[joined - 2].ascii)) {
+        joined -= 2;
+        while (joined > 0 && partOfNumber(pieces[joined - 1].ascii)) {
+            --joined;
         }
-        starts.push_back(start);
     }
-    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-        const std::size_t begin = pieces[*start].begin;
+    const auto digitOrPoint = [&](std::size_t i) { return isDigit(pieces[i].ascii) || pieces[i].ascii == '.'; };
+    const auto beginsNumber = [&](std::size_t i) {
+        if (!digitOrPoint(i) && !isSign(pieces[i].ascii)) {
+            return false;
+        }
+        if (i == 0) {
+            return true;
+        }
+        if (digitOrPoint(i - 1)) {
+            return false;
+        }
+        // After a sign that begins the number itself, this is no beginning.
+        return !isSign(pieces[i - 1].ascii) || (i >= 2 && digitOrPoint(i - 2));
+    };
+    const std::size_t runEnd = last < pieces.size() ? pieces[last].begin : text.size();
+    for (std::size_t start = joined; start <= at; ++start) {
+        if (!beginsNumber(start)) {
+            continue;
+        }
+        const std::size_t begin = pieces[start].begin;
         const std::size_t end = begin + readNumber(text.substr(begin)).end;
-        const std::size_t runEnd = last < pieces.size() ? pieces[last].begin : text.size();
-        if (end > pieces[at].begin && (*start < first || end > runEnd)) {
+        if (end > pieces[at].begin && (start < first || end > runEnd)) {
             return {begin, end};
         }
     }

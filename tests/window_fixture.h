@@ -10,6 +10,8 @@
 //   window_typing_test.cpp     typing, reading numbers, results and marks
 //   window_messages_test.cpp   the message box, keys, focus, screen readers
 //   window_platforms_test.cpp  Wayland, window managers, Windows DPI and 7
+//   window_copy_test.cpp       the calculation as a table onto the
+//                              clipboard, and the signs that act
 #pragma once
 
 #include "mainwindow.h"
@@ -111,3 +113,4 @@ std::unique_ptr<QObject> layoutTests();
 std::unique_ptr<QObject> typingTests();
 std::unique_ptr<QObject> messagesTests();
 std::unique_ptr<QObject> platformsTests();
+std::unique_ptr<QObject> copyTests();

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     themes.push_back(typingTests());
     themes.push_back(messagesTests());
     themes.push_back(platformsTests());
+    themes.push_back(copyTests());
 
     QList<QByteArray> options;
     QList<QByteArray> functions;

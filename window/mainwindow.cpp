@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
+#include "calculationtable.h"
 #include "compositorsize.h"
 #include "controls.h"
 #include "numberbox.h"
@@ -9,15 +10,22 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QToolTip>
 
 #include <cstddef>
 #include <exception>
@@ -98,12 +106,25 @@ MainWindow::MainWindow(QWidget* parent) : FollowsCompositorSize<QWidget>(parent)
     // Exit asks nothing and saves nothing.
     connect(controls_.commands[1], &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
 
-    // Results that no longer belong to the inputs are shown as such.
+    // Results that no longer belong to the inputs are shown as such; a click
+    // on the sign that says so calculates.
     resultsFrom_ = currentInputs();
     for (std::size_t i = 0; i < resultsFrom_.texts.size(); ++i) {
         connect(controls_.texts[i], &QLineEdit::textChanged, this, &MainWindow::showWhetherResultsAreStale);
     }
     connect(option1, &QRadioButton::toggled, this, &MainWindow::showWhetherResultsAreStale);
+    for (NumberBox* box : controls_.texts) {
+        connect(box, &NumberBox::calculateRequested, this, &MainWindow::calculate);
+    }
+
+    auto* copyTable = new QAction(QStringLiteral("复制计算表"), this);
+    copyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyTable->setShortcutContext(Qt::WindowShortcut);
+    connect(copyTable, &QAction::triggered, this, &MainWindow::copyCalculation);
+    addAction(copyTable);
+    for (NumberBox* box : controls_.texts) {
+        box->setMenuActions({copyTable});
+    }
 
     // As after a Tab into it: the first keystroke replaces the default 0
     // rather than making "0-100" of -100.
@@ -134,6 +155,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::calculate() {
+    controls_.commands[0]->setAccessibleDescription({});
     // Nothing may leave a slot into the event loop; a fault ends only this
     // calculation, and the inputs stay for the user to correct.
     try {
@@ -174,6 +196,8 @@ void MainWindow::setReadInPart(InputBox box, std::string_view numberRead) {
 
 void MainWindow::outputsWritten() {
     resultsFrom_ = currentInputs();
+    results_ = record_;
+    calculated_ = true;
     showWhetherResultsAreStale();
 }
 
@@ -188,11 +212,32 @@ MainWindow::Inputs MainWindow::currentInputs() const {
 
 // Typing into an output box changes nothing here: only the inputs and the
 // supply decide whether the results still belong to them.
+bool MainWindow::resultsAreCurrent() const { return currentInputs() == resultsFrom_; }
+
 void MainWindow::showWhetherResultsAreStale() {
-    const bool stale = currentInputs() != resultsFrom_;
+    const bool stale = !resultsAreCurrent();
     for (std::size_t i = resultsFrom_.texts.size(); i < controls_.texts.size(); ++i) {
         controls_.texts[i]->setStale(stale);
     }
+}
+
+// The table is made of the record the results came from, never of texts a
+// user may have typed into an output box.
+void MainWindow::copyCalculation() {
+    QPushButton* calculateButton = controls_.commands[0];
+    if (!calculated_ || !resultsAreCurrent()) {
+        // Quietly, without a box: 计算 takes the focus, so that Space or
+        // Enter calculates, and a screen reader says why with its name.
+        const QString note = fromUtf8(kStaleCopyNote);
+        calculateButton->setAccessibleDescription(note);
+        calculateButton->setFocus(Qt::OtherFocusReason);
+        QToolTip::showText(calculateButton->mapToGlobal(QPoint(0, calculateButton->height())), note, calculateButton);
+        return;
+    }
+    auto* table = new QMimeData;
+    table->setText(fromUtf8(tabSeparatedTable(results_)));
+    table->setHtml(fromUtf8(htmlTable(results_)));
+    QGuiApplication::clipboard()->setMimeData(table);
 }
 
 void MainWindow::showMessage(std::string_view message) {

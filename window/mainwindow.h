@@ -22,6 +22,8 @@ namespace vornik {
 // the program goes on.
 inline constexpr std::string_view kFaultMessage = "数值超出范围，无法计算";
 inline constexpr std::string_view kMessageTitle = "Vornik";
+// Why the calculation table was not copied, shown and said at 计算.
+inline constexpr std::string_view kStaleCopyNote = "结果已过期，请先计算";
 
 class MainWindow : public FollowsCompositorSize<QWidget>, public LoadView {
     Q_OBJECT
@@ -53,9 +55,18 @@ private:
 
     void calculate();
     Inputs currentInputs() const;
+    bool resultsAreCurrent() const;
     void showWhetherResultsAreStale();
+    // The calculation as a table onto the clipboard (Ctrl+Shift+C, and
+    // 复制计算表 in every box's menu); with results that are not current,
+    // nothing, and 计算 takes the focus with the reason.
+    void copyCalculation();
 
     LoadRecord record_;
+    // The record as the last calculation that wrote the outputs left it: a
+    // later one stopped by a message has read other inputs into record_.
+    LoadRecord results_;
+    bool calculated_ = false;
     double scale_ = 1.0;  // of the form, for the font it is drawn with
     Controls controls_;
     // The inputs the outputs were computed from. At start the outputs' 0

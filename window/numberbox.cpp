@@ -6,14 +6,30 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 
+#include <memory>
 #include <string_view>
 
 namespace vornik {
+
+namespace {
+
+std::string_view view(const QByteArray& utf8) {
+    return std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+// The index in the box's text (UTF-16) of a byte offset in its UTF-8.
+int utf16Index(const QByteArray& utf8, std::size_t bytes) {
+    return static_cast<int>(QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(bytes)).size());
+}
+
+}  // namespace
 
 NumberBox::NumberBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     // What the mark says was read no longer stands once the text is another.
@@ -62,6 +78,7 @@ void NumberBox::showNote() {
     } else {
         if (sign_ == nullptr) {
             sign_ = new QAction(this);
+            connect(sign_, &QAction::triggered, this, &NumberBox::signClicked);
         }
         sign_->setIcon(style()->standardIcon(shape, nullptr, this));
         sign_->setToolTip(note);
@@ -87,6 +104,28 @@ void NumberBox::dimText() {
     }
 }
 
+// The warning sign shows what was not read, for the user to delete; the
+// reload sign calculates.
+void NumberBox::signClicked() {
+    if (!numberRead_.isEmpty()) {
+        const QByteArray utf8 = text().toUtf8();
+        const int end = utf16Index(utf8, readNumber(view(utf8)).end);
+        setFocus(Qt::OtherFocusReason);
+        setSelection(end, static_cast<int>(text().size()) - end);
+    } else if (stale_) {
+        emit calculateRequested();
+    }
+}
+
+void NumberBox::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (!menuActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(menuActions_);
+    }
+    menu->exec(event->globalPos());
+}
+
 void NumberBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     // A theme switched from light to dark, say: dim from the new colours.
@@ -107,16 +146,12 @@ void NumberBox::mouseDoubleClickEvent(QMouseEvent* event) {
     const QByteArray utf8 = shown.toUtf8();
     const int position = cursorPositionAt(event->position().toPoint());
     const TextSpan span =
-        numberSpanAround(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                         static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
+        numberSpanAround(view(utf8), static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
     if (span.empty()) {
         return;
     }
-    const auto utf16Length = [&](std::size_t bytes) {
-        return static_cast<int>(QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(bytes)).size());
-    };
-    const int begin = utf16Length(span.begin);
-    setSelection(begin, utf16Length(span.end) - begin);
+    const int begin = utf16Index(utf8, span.begin);
+    setSelection(begin, utf16Index(utf8, span.end) - begin);
 }
 
 }  // namespace vornik

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Tries the portable packages as users would (run by scripts/linux-portable.sh).
+# Usage: scripts/checks/portable-packages.sh PACKAGES_DIR
+# Types into the window through the X server (type_into_window.sh):
+#  - every program in them passes the portable policy;
+#  - in a fresh Debian 11 system (amd64, glibc 2.31, none of Debian 12's
+#    libraries; tests/bullseye.sh, no root needed): apt installs the .deb in
+#    place of the Debian 12 package of the same program (one menu entry,
+#    never two), the program started by its menu entry's Exec line, in a
+#    session that asks for Wayland as some UOS laptops do and offers X11
+#    through XWayland, computes 100 kW single-phase (80.000, 427.807, 49.580,
+#    94.118); a user without root unpacks the tarball, adds it to the menu
+#    and starts it from there; apt removes the package whole;
+#  - on this machine with fcitx5 running, pinyin active and the program told
+#    to use it, digits, the point and the minus reach the box;
+#  - the arm64 tarball's program computes under qemu-aarch64.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/helpers/common.sh
+dir=$(realpath "${1:?usage: portable-packages.sh PACKAGES_DIR}")
+fail() {
+    echo "portable-packages: $*" >&2
+    exit 1
+}
+shopt -s nullglob
+debs=("$dir"/org.vornik.vornik_*_amd64.deb)
+tars=("$dir"/vornik-*-linux-amd64.tar.xz)
+arm_tars=("$dir"/vornik-*-linux-arm64.tar.xz)
+if [ ${#debs[@]} -ne 1 ] || [ ${#tars[@]} -ne 1 ] || [ ${#arm_tars[@]} -ne 1 ]; then
+    fail "$dir lacks the amd64 package or one of the two tarballs"
+fi
+scratch=$(mktemp -d)
+pids=()
+# shellcheck disable=SC2317  # called by the trap
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Every program in every package.
+for package in "$dir"/*.deb "$dir"/*.tar.xz; do
+    mkdir -p "$scratch/unpacked"
+    case $package in
+    *.deb) dpkg-deb -x "$package" "$scratch/unpacked" ;;
+    *) tar -xJf "$package" -C "$scratch/unpacked" ;;
+    esac
+    case $package in
+    *amd64*) arch=amd64 ;;
+    *) arch=arm64 ;;
+    esac
+    while IFS= read -r -d '' program; do
+        python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt check \
+            "$(scripts/helpers/linux-sysroot.sh "$arch")" "$program" || fail "$(basename "$package") holds a program that needs more"
+    done < <(find "$scratch/unpacked" -type f -name vornik -print0)
+    rm -rf "$scratch/unpacked"
+done
+
+# Debian 11, fresh: a copy of the pristine root.
+root=$scratch/bullseye
+cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"
+# Readable and runnable by the user inside, whatever the umask here.
+install -m 644 "${debs[0]}" "${tars[0]}" "$root/tmp/"
+install -m 755 tests/type_into_window.sh "$root/tmp/"
+deb=/tmp/$(basename "${debs[0]}")
+tarball=/tmp/$(basename "${tars[0]}")
+# A network namespace of its own too: the chroot's X server then has its own
+# abstract sockets, and no display number of this machine's can meet it.
+if ! tests/bullseye.sh --own-network --more-users "$root" /bin/bash -s "$deb" "$tarball" \
+    >"$scratch/chroot.log" 2>&1 <<'INSIDE'; then
+set -euo pipefail
+# A Debian system's own umask, whatever the caller's.
+umask 022
+deb=$1
+tarball=$2
+check() {
+    local got
+    got=$(printf '%s' "$2" | paste -sd' ')
+    [ "$got" = "$3" ] || { echo "FAILED: $1: got '$got', want '$3'"; exit 1; }
+    echo "ok: $1: $got"
+}
+export LANG=C.UTF-8
+# The Debian 12 package of the same program stands in as an empty package of
+# its name: apt takes it away for this one.
+mkdir -p /tmp/stand-in/DEBIAN
+printf 'Package: vornik\nVersion: 0.1.0\nArchitecture: all\nMaintainer: test <test@example.org>\nDescription: stand-in\n' \
+    >/tmp/stand-in/DEBIAN/control
+dpkg-deb --build /tmp/stand-in /tmp/vornik-stand-in.deb >/dev/null
+dpkg -i /tmp/vornik-stand-in.deb >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
+if dpkg-query -W -f='${Status}' vornik 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAILED: the Debian 12 package stayed installed beside this one"
+    exit 1
+fi
+echo "ok: apt replaces the Debian 12 package with this one"
+entry=/usr/share/applications/org.vornik.vornik.desktop
+command=$(sed -n 's/^Exec=//p' "$entry")
+[ -x "$command" ] || { echo "FAILED: the menu entry's Exec line $command is no program"; exit 1; }
+# -noreset, as in start_xvfb: without it a program connecting while the last
+# xdotool leaves was dropped, one start in ten.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>/tmp/display 2>/tmp/xvfb.log &
+trap 'kill $!' EXIT
+for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 /tmp/display)
+check "the package's menu entry, Wayland asked, XWayland there" \
+    "$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
+
+useradd --create-home engineer
+tar -xJf "$tarball" -C /home/engineer
+chown -R engineer: /home/engineer
+as_engineer() {
+    setpriv --reuid=engineer --regid=engineer --init-groups env HOME=/home/engineer "$@"
+}
+folder=$(find /home/engineer -maxdepth 1 -name 'vornik-*' -type d)
+as_engineer "$folder/add-to-menu.sh"
+command=$(sed -n 's/^Exec="\(.*\)"$/\1/p' /home/engineer/.local/share/applications/org.vornik.vornik.desktop)
+check "the tarball, unpacked and added to the menu by a user" \
+    "$(as_engineer /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
+
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q org.vornik.vornik
+for path in /opt/apps/org.vornik.vornik "$entry" /usr/share/icons/hicolor/48x48/apps/org.vornik.vornik.png; do
+    [ ! -e "$path" ] || { echo "FAILED: $path remains after apt remove"; exit 1; }
+done
+echo "ok: apt removes the package whole"
+INSIDE
+    cat "$scratch/chroot.log" >&2
+    fail "the packages failed in the Debian 11 chroot (above)"
+fi
+grep '^ok: ' "$scratch/chroot.log"
+
+# Typing with fcitx5 running, its pinyin active, the program told to use it.
+mkdir -p "$scratch/amd64" "$scratch/arm64"
+tar -xJf "${tars[0]}" -C "$scratch/amd64"
+tar -xJf "${arm_tars[0]}" -C "$scratch/arm64"
+amd64=$(find "$scratch/amd64" -name vornik -type f)
+arm64=$(find "$scratch/arm64" -name vornik -type f)
+arm64_root=$(scripts/helpers/bullseye-root.sh arm64)
+start_xvfb "$scratch"
+pids+=("$(cat "$scratch/xvfb.pid")")
+home=$scratch/home
+config=$home/.config/fcitx5
+mkdir -p "$config/conf" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n[GroupOrder]\n0=Default\n' \
+    >"$config/profile"
+printf '[Behavior]\nActiveByDefault=True\nShareInputState=All\n' >"$config/config"
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$scratch/runtime
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+fcitx5 >"$scratch/fcitx5.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ "$(fcitx5-remote 2>/dev/null)" = 2 ] && break
+    sleep 0.1
+done
+[ "$(fcitx5-remote 2>/dev/null)" = 2 ] || fail "fcitx5 did not start with pinyin active; see $scratch/fcitx5.log"
+got=$(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx tests/type_into_window.sh -12.5 "$amd64" | paste -sd' ') ||
+    fail "typing with fcitx5 running failed (above)"
+[ "$got" = "-12.5 -10.000 -53.476 -6.197 11.765" ] || fail "typed -12.5 with fcitx5's pinyin active: got '$got', want '-12.5 -10.000 -53.476 -6.197 11.765'"
+echo "ok: with fcitx5's pinyin active: $got"
+
+got=$(tests/type_into_window.sh 100 qemu-aarch64 -L "$arm64_root" "$arm64" | paste -sd' ') ||
+    fail "typing into the arm64 program under qemu-aarch64 failed (above)"
+[ "$got" = "100 80.000 427.807 49.580 94.118" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '100 80.000 427.807 49.580 94.118'"
+echo "ok: the arm64 tarball's program under qemu-aarch64: $got"

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Rebuilds what a release folder holds from its source archive and compares the bytes (run by .ci/run).
+# Usage: scripts/checks/rebuild.sh OUTPUT_DIR   (build/windows or build/linux-portable, signed or not)
+# Unpacks OUTPUT_DIR's vornik-<version>-source.tar.xz into a fresh folder
+# elsewhere, without git, under another umask and time zone, and runs the
+# one command its REBUILD.txt names, with --no-tests: the files were tested
+# when they were built, and this compares bytes. Where OUTPUT_DIR holds
+# signatures/ (scripts/sign-release.sh), the rebuild attaches them
+# (VORNIK_SIGNATURES; VORNIK_SIGNATURES_CA names the certificates they are
+# checked against, the system's unless given). Fails with one line unless
+# the rebuilt folder's SHA256SUMS equals OUTPUT_DIR's: every file the same
+# bytes.
+# Run by root, it rebuilds as an ordinary user of its own (vornik-rebuild,
+# made when missing), started with an empty environment but for a short
+# list, in folders of that user's own. What the user reads of root's (the
+# source archive, the signatures, and the cache entries root's last build of
+# the same kind used: static Qts, Qt's source, sysroots and their packages)
+# root copies into a folder that root owns and the user can only read,
+# which the user's builds take as a second cache (VORNIK_CACHE_SHARED). Root
+# never writes where the user can, and needs no particular umask.
+set -euo pipefail
+out=$(realpath "${1:?usage: rebuild.sh OUTPUT_DIR}")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/helpers/cache.sh
+source "$here/../helpers/cache.sh"
+fail() {
+    echo "rebuild: $*" >&2
+    exit 1
+}
+shopt -s nullglob
+archives=("$out"/vornik-*-source.tar.xz)
+[ ${#archives[@]} -eq 1 ] || fail "$out holds no single source archive"
+[ -f "$out/SHA256SUMS" ] || fail "$out holds no SHA256SUMS"
+name=$(basename "${archives[0]}" .tar.xz)
+# The build that made it, whose cache entries the rebuild needs.
+kind=linux-portable
+! compgen -G "$out/vornik-*-windows-setup.exe" >/dev/null || kind=windows
+
+# What the rebuild reads, readable and nothing more, in a folder of root's
+# (or, run by anyone else, of that user's) that no other user can write.
+shared=$(mktemp -d "${TMPDIR:-/tmp}/vornik-rebuild-shared.XXXXXX")
+scratch=
+keep=
+# shellcheck disable=SC2317  # called by the trap
+cleanup() {
+    rm -rf "$shared"
+    if [ -n "$scratch" ] && [ -z "$keep" ]; then
+        "${as_user[@]}" rm -rf "$scratch"
+    fi
+}
+as_user=()
+trap cleanup EXIT
+cp "${archives[0]}" "$shared/"
+[ ! -d "$out/signatures" ] || cp -r "$out/signatures" "$shared/signatures"
+[ -z "${VORNIK_SIGNATURES_CA:-}" ] || cp "$VORNIK_SIGNATURES_CA" "$shared/signatures-ca.pem"
+mkdir "$shared/cache"
+if [ -f "$VORNIK_CACHE/.needed/$kind" ]; then
+    while IFS= read -r entry; do
+        case $entry in
+        bullseye-root-*) ;; # for the tests alone
+        *) [ ! -f "$VORNIK_CACHE/$entry/.vornik-complete" ] || cp -a "$VORNIK_CACHE/$entry" "$shared/cache/" ;;
+        esac
+    done <"$VORNIK_CACHE/.needed/$kind"
+fi
+chmod -R u=rwX,go=rX "$shared"
+
+home=$HOME
+if [ "$(id -u)" -eq 0 ]; then
+    user=vornik-rebuild
+    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user" || fail "could not make the user $user"
+    home=$(getent passwd "$user" | cut -d: -f6)
+    as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
+fi
+environment=(HOME="$home" USER="$(id -un "${user:-$(id -u)}")" LOGNAME="$(id -un "${user:-$(id -u)}")"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TZ=Asia/Shanghai
+    XDG_CACHE_HOME="$home/.cache" VORNIK_CACHE_SHARED="$shared/cache")
+[ ! -d "$shared/signatures" ] || environment+=(VORNIK_SIGNATURES="$shared/signatures")
+[ ! -f "$shared/signatures-ca.pem" ] || environment+=(VORNIK_SIGNATURES_CA="$shared/signatures-ca.pem")
+as_user+=(env -i "${environment[@]}")
+
+scratch=$("${as_user[@]}" mktemp -d /tmp/vornik-rebuild.XXXXXX)
+# The arguments expand in the user's shell, under the user's umask.
+# shellcheck disable=SC2016
+"${as_user[@]}" bash -c 'umask 027 && tar -xJf "$1" -C "$2"' - "$shared/$name.tar.xz" "$scratch"
+command=$("${as_user[@]}" sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && ||p" "$scratch/$name/REBUILD.txt")
+[ -n "$command" ] || fail "$name/REBUILD.txt names no command to rebuild with"
+echo "rebuild: $command --no-tests in $scratch/$name/vornik${user:+, as $user}"
+# shellcheck disable=SC2016
+"${as_user[@]}" bash -c 'umask 027 && cd "$1" && exec "$2" --no-tests' - "$scratch/$name/vornik" "$command" ||
+    fail "$command failed in the unpacked source archive"
+if [ -n "$(find "$scratch" ! -user "$(stat -c %U "$scratch")" -print -quit)" ]; then
+    keep=1
+    fail "the rebuild left files in $scratch owned by another user"
+fi
+rebuilt=$scratch/$name/vornik/build/$kind
+if ! "${as_user[@]}" cat "$rebuilt/SHA256SUMS" | diff "$out/SHA256SUMS" -; then
+    keep=1
+    fail "the rebuild from $name.tar.xz differs from $out (above); compare with diffoscope $out/FILE $rebuilt/FILE"
+fi
+echo "rebuild: $(wc -l <"$out/SHA256SUMS") files rebuilt from $name.tar.xz, byte for byte the same"

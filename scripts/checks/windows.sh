@@ -1,0 +1,468 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks the two Windows programs and their installer under wine (run by scripts/windows.sh).
+# Usage: scripts/checks/windows.sh SETUP STAGE64 STAGE32 ICON WINDOWS_UI
+# STAGE64 and STAGE32 hold the stripped programs with their licence and
+# notices (what the installer packs), ICON the installer's icon and
+# WINDOWS_UI the 32-bit tests/windows_ui.exe, through which the checks press
+# the installer's buttons and run its registered commands as Windows does.
+# WINEPREFIX64 and WINEPREFIX32 name a 64-bit and a 32-bit wine prefix, each
+# with its wine server up, and DISPLAY an X display (windows.sh sets them).
+#  - each program is a GUI program of its processor (PE32+, PE32) that
+#    imports only what Windows 7 SP1 has (windows7-imports.sh), at most 12.5 MB;
+#    the installer is at most 9 MB and says its version in its properties;
+#  - in the 64-bit prefix, as Windows 10, and in the 32-bit one, as
+#    Windows 7, the installer installs silently for all users and for the
+#    current user, the 64-bit program into the 64-bit Program Files and the
+#    32-bit one into the 32-bit Windows' only one or the user's programs,
+#    each with its Start menu entry, licence, notices and one uninstall
+#    entry that says all Programs and Features shows; the program opens its
+#    window (in the 32-bit prefix, started from its Start menu entry, it
+#    turns 100 kW single-phase into 80.000, 427.807, 49.580 and 94.118);
+#    the registered uninstall command removes all of it;
+#  - with an older version installed and running, the installer refuses,
+#    changing nothing, silently (5) and when its user cancels (5), and so
+#    does the uninstaller (5); once the program is closed it upgrades it in
+#    its folder; the older installer then refuses to downgrade (7); a file
+#    held open by another program makes an upgrade fail (6) and leaves the
+#    older version as it was; /D= moves an installation into its folder;
+#    asked for the current user while an installation for all users exists
+#    it refuses (8); for all users it replaces the current user's own;
+#  - its licence page asks for no acceptance, and its finish page starts the
+#    program;
+#  - it refuses Windows Vista and XP with exit code 3 and a processor
+#    without SSE2 with exit code 4, installing nothing.
+# A check && another || problem: a problem when either fails.
+# shellcheck disable=SC2015
+set -euo pipefail
+# The installer's pages in English, whatever the caller's language, for the
+# texts the checks look for; UTF-8 for the window's title.
+export LC_ALL=C.UTF-8
+# Waits until a command succeeds, for at most 30 seconds.
+eventually() {
+    for _ in $(seq 150); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Whether the program's window is on the X display wine draws on.
+has_window() {
+    xwininfo -root -tree 2>/dev/null | grep -q '"Vornik程序"'
+}
+
+# shellcheck disable=SC2317  # called through eventually
+not_running() {
+    ! has_window
+}
+
+# Starts the program from a Start menu entry (START_MENU_ENTRY, for
+# type_into_window.sh) and stays while its window is there: wine's start
+# returns as soon as the program is started.
+# shellcheck disable=SC2317  # run through type_into_window.sh
+from_start_menu() {
+    wine start /unix "$START_MENU_ENTRY" >/dev/null 2>&1 || return 1
+    eventually has_window || return 1
+    while has_window; do
+        sleep 0.5
+    done
+}
+
+# What type_into_window.sh starts: this script, to start the program.
+if [ "${1:-}" = --from-start-menu ]; then
+    from_start_menu
+    exit
+fi
+
+usage="usage: scripts/checks/windows.sh SETUP STAGE64 STAGE32 ICON WINDOWS_UI"
+setup=$(realpath "${1:?$usage}")
+stage64=$(realpath "${2:?$usage}")
+stage32=$(realpath "${3:?$usage}")
+icon=$(realpath "${4:?$usage}")
+windows_ui=$(realpath "${5:?$usage}")
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(cd "$here/../.." && pwd)
+# Without prefixes of its own, wine would install into the user's own one.
+prefix64=${WINEPREFIX64:?WINEPREFIX64 is not set; run it from windows.sh}
+prefix32=${WINEPREFIX32:?WINEPREFIX32 is not set; run it from windows.sh}
+status=0
+problem() {
+    echo "checks/windows: $*" >&2
+    status=1
+}
+said() {
+    echo "checks/windows: $*"
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for item in "$stage64/vornik.exe:x86_64:pei-x86-64" "$stage32/vornik.exe:i686:pei-i386"; do
+    IFS=: read -r exe triple format <<<"$item"
+    name="vornik.exe ($triple)"
+    headers=$("$triple-w64-mingw32-objdump" -f -p "$exe")
+    grep -q "file format $format" <<<"$headers" || problem "$name is not a $format program"
+    grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || problem "$name is not a GUI program"
+    "$here/windows7-imports.sh" "$exe" || problem "$name would not start on Windows 7 SP1 (above)"
+    size=$(stat -c %s "$exe")
+    if [ "$size" -gt 12500000 ]; then
+        problem "$name is $size bytes stripped, more than 12500000"
+    else
+        said "$name is $size bytes stripped (at most 12500000)"
+    fi
+done
+size=$(stat -c %s "$setup")
+if [ "$size" -gt 9000000 ]; then
+    problem "$(basename "$setup") is $size bytes, more than 9000000"
+else
+    said "$(basename "$setup") is $size bytes (at most 9000000)"
+fi
+version=$(cd "$project" && source scripts/helpers/common.sh && project_version)
+# The version resource Explorer shows in the setup file's properties: its
+# UTF-16 texts, each key followed by its value.
+resource=$(strings -el "$setup")
+for key in ProductName ProductVersion FileVersion FileDescription LegalCopyright; do
+    grep -qx "$key" <<<"$resource" || problem "the setup file's version resource has no $key"
+done
+[ "$(grep -A1 -x ProductVersion <<<"$resource" | tail -n 1)" = "$version" ] ||
+    problem "the setup file's version resource does not say $version"
+
+# An older version of the same installer, whose program differs by a byte
+# at its end (which Windows ignores), so that it is told apart.
+older=0.0.1
+for bits in 64 32; do
+    mkdir -p "$scratch/older$bits"
+    stage=$stage64
+    [ "$bits" = 64 ] || stage=$stage32
+    cp "$stage"/* "$scratch/older$bits/"
+    printf '\0' >>"$scratch/older$bits/vornik.exe"
+done
+(cd "$project" && scripts/helpers/windows-installer.sh "$scratch/older64" "$scratch/older32" "$icon" \
+    "$scratch/older-setup.exe" "$older" >/dev/null) || problem "making an older installer failed"
+older_setup=$scratch/older-setup.exe
+
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik'
+# wine's reg reads the 32-bit registry unless told otherwise; the installer
+# writes the 64-bit one on 64-bit Windows (view=(/reg:64) there).
+view=()
+reg_query() {
+    wine reg query "$@" "${view[@]}" 2>/dev/null | tr -d '\r'
+}
+# A value of the uninstall entry in ROOT (HKLM or HKCU), empty when none.
+entry_value() {
+    reg_query "$1\\$uninstall_key" /v "$2" | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+# How many uninstall entries Programs and Features lists: for all users in
+# either registry view, and for the current user.
+entries() {
+    local count=0 other=()
+    [ "$bits" = 32-bit ] || other=(/reg:32)
+    ! wine reg query "HKLM\\$uninstall_key" "${view[@]}" >/dev/null 2>&1 || count=$((count + 1))
+    [ ${#other[@]} -eq 0 ] || ! wine reg query "HKLM\\$uninstall_key" "${other[@]}" >/dev/null 2>&1 ||
+        count=$((count + 1))
+    ! wine reg query "HKCU\\$uninstall_key" >/dev/null 2>&1 || count=$((count + 1))
+    echo "$count"
+}
+# Everything an installation consists of: its files, Start menu entries and
+# registry keys.
+snapshot() {
+    local root
+    {
+        find "$WINEPREFIX/drive_c" -path '*/Vornik/*' -type f -exec sha256sum {} + | sort
+        find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' | sort
+        for root in HKLM HKCU; do
+            reg_query "$root\\$uninstall_key" /s || true
+            reg_query "$root\\Software\\Vornik" /s || true
+        done
+    } | sha256sum
+}
+folder_of() {
+    case $1 in
+    AllUsers) winepath -u 'C:\Program Files\Vornik' 2>/dev/null ;;
+    CurrentUser) echo "$(winepath -u 'C:\users' 2>/dev/null)/$(id -un)/AppData/Local/Programs/Vornik" ;;
+    *) winepath -u "$1" 2>/dev/null ;;
+    esac
+}
+# Runs a command line exactly as given, as Windows runs a registered one.
+run_as_windows() {
+    wine "$windows_ui" run "$1" >/dev/null 2>&1
+}
+# Runs the uninstall command of the entry in ROOT as an administrator's
+# deployment does, silently, and prints its exit code.
+uninstall() {
+    local command code=0
+    command=$(entry_value "$1" QuietUninstallString)
+    [ -n "$command" ] || { echo none; return; }
+    run_as_windows "$command" || code=$?
+    echo "$code"
+}
+# Starts the program installed in FOLDER and waits for its window; the wine
+# process is the Windows one, so killing it ends the program.
+start_program() {
+    wine "$1/vornik.exe" >/dev/null 2>&1 &
+    program=$!
+    eventually has_window
+}
+stop_program() {
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    eventually not_running
+}
+# The exit code of a command.
+code_of() {
+    local code=0
+    "$@" >/dev/null 2>&1 || code=$?
+    echo "$code"
+}
+# The installer's pages, pressed through as a user would: waits until the
+# window shows TEXT.
+shows() {
+    local _
+    for _ in $(seq 100); do
+        wine "$windows_ui" list 2>/dev/null | grep -qF "$1" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+press() {
+    wine "$windows_ui" press "$@" >/dev/null 2>&1
+}
+# Goes on through the installer's pages, pressing Next (or Install) once on
+# each, until a window shows TEXT. Only those pages are pressed: the page
+# that installs goes on by itself, to the finish page or to a question.
+next_until() {
+    local _ listed page pressed=
+    for _ in $(seq 150); do
+        listed=$(wine "$windows_ui" list 2>/dev/null)
+        grep -qF "$1" <<<"$listed" && return 0
+        page=$(grep -m 1 -oE 'Static: (License Agreement|Choose Users|Choose Install Location)$' <<<"$listed") || true
+        if [ -n "$page" ] && [ "$page" != "$pressed" ]; then
+            press 1 0 && pressed=$page
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# shellcheck disable=SC2317  # called through eventually
+no_start_menu_entry() {
+    [ -z "$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk')" ]
+}
+# shellcheck disable=SC2317
+nothing_installed() {
+    [ "$(entries)" = 0 ] && no_start_menu_entry && [ -z "$(find "$WINEPREFIX/drive_c" -path '*/Vornik/*' -print -quit)" ]
+}
+
+# The Windows version wine reports to programs (its own default: win10).
+windows_version() {
+    wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1 || problem "wine cannot pretend to be $1"
+}
+
+# Installs for MODE (AllUsers or CurrentUser) and checks what is installed:
+# a program of FORMAT in the right place with its Start menu entry, licence,
+# notices and uninstall entry, which opens its window (computes, with
+# "compute"); then uninstalls it and checks that nothing is left.
+check_mode() {
+    local mode=$1 format=$2 run=${3:-open} folder link file got root=HKLM code
+    local where="$mode on $bits $windows"
+    [ "$mode" = AllUsers ] || root=HKCU
+    wine "$setup" /S "/$mode" >/dev/null 2>&1 || { problem "$where: the installer failed"; return; }
+    folder=$(folder_of "$mode")
+    if [ ! -f "$folder/vornik.exe" ]; then
+        problem "$where: no vornik.exe in $folder"
+        return
+    fi
+    x86_64-w64-mingw32-objdump -f "$folder/vornik.exe" | grep -q "file format $format" ||
+        problem "$where: the installed vornik.exe is not a $format program"
+    link=$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' -path '*Start Menu/Programs*' | head -n 1)
+    case $mode:$link in
+    AllUsers:*ProgramData*) ;;
+    CurrentUser:*/users/*) ;;
+    *:) problem "$where: no Start menu entry Vornik程序" ;;
+    *) problem "$where: the Start menu entry is in the wrong place: $link" ;;
+    esac
+    for file in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+        [ -s "$folder/$file" ] || problem "$where: no $file beside vornik.exe"
+    done
+    [ "$(entries)" = 1 ] || problem "$where: $(entries) uninstall entries, not one"
+    [ "$(entry_value "$root" DisplayVersion)" = "$version" ] || problem "$where: the entry's DisplayVersion is not $version"
+    [ "$(entry_value "$root" VersionMajor)" = "0x${version%%.*}" ] || problem "$where: the entry's VersionMajor is wrong"
+    [ "$(entry_value "$root" Publisher)" = "The Vornik developers" ] || problem "$where: the entry names no publisher"
+    [ "$(entry_value "$root" InstallLocation)" = "$(winepath -w "$folder" 2>/dev/null)" ] ||
+        problem "$where: the entry's InstallLocation is not the folder"
+    [ "$(printf '%d' "$(entry_value "$root" EstimatedSize)")" -ge $(($(stat -c %s "$folder/vornik.exe") / 1024)) ] ||
+        problem "$where: the entry's EstimatedSize is less than the program"
+    grep -q 'vornik.exe",0$' <<<"$(entry_value "$root" DisplayIcon)" || problem "$where: the entry's DisplayIcon is not the program's"
+    if [ "$run" = compute ]; then
+        # Started from its Start menu entry, as a user starts it.
+        got=$(START_MENU_ENTRY=$link "$project/tests/type_into_window.sh" 100 "$0" --from-start-menu | paste -sd' ') ||
+            problem "$where: typing into the program started from the Start menu failed (above)"
+        [ "$got" = "100 80.000 427.807 49.580 94.118" ] ||
+            problem "$where: 100 kW single-phase gave '$got', not '100 80.000 427.807 49.580 94.118'"
+        # start ended with the typing; the program it started ends here.
+        wine taskkill /f /im vornik.exe >/dev/null 2>&1 || true
+        eventually not_running || problem "$where: the program did not end"
+    else
+        start_program "$folder" || problem "$where: the installed program opened no window"
+        stop_program
+    fi
+    code=$(uninstall "$root")
+    [ "$code" = 0 ] || problem "$where: the registered uninstall command ended with $code"
+    eventually test ! -e "$folder" || problem "$where: the uninstaller left $folder"
+    eventually nothing_installed || problem "$where: the uninstaller left the Start menu entry or the uninstall entry"
+    local done_what="opened"
+    [ "$run" != compute ] || done_what="computed 100 kW single-phase from the Start menu entry"
+    [ $status -ne 0 ] || said "$where: installed silently to $folder with its Start menu entry, licence, notices and entry, $done_what, uninstalled"
+}
+
+# Upgrades, downgrades, a program that runs, a file held open, /D= and the
+# other mode, in this prefix, each from an older version installed for all
+# users.
+check_upgrades() {
+    local folder before code tools_folder where="$bits $windows" program_file=$stage64/vornik.exe
+    [ "$bits" = 64-bit ] || program_file=$stage32/vornik.exe
+    folder=$(folder_of AllUsers)
+    [ "$(code_of wine "$older_setup" /S /AllUsers)" = 0 ] || { problem "$where: the older installer failed"; return; }
+    start_program "$folder" || problem "$where: the older program opened no window"
+    before=$(snapshot)
+    code=$(code_of wine "$setup" /S /AllUsers)
+    [ "$code:$(snapshot)" = "5:$before" ] ||
+        problem "$where: upgrading silently while the program runs ended with $code, not 5 with nothing changed"
+    # Interactive, and stopped should it wait for more than a user would.
+    timeout 120 wine "$setup" /AllUsers >/dev/null 2>&1 &
+    local installer=$!
+    next_until "Retry" && press 2 || {
+        problem "$where: interactively, the installer asked nothing while the program runs"
+        kill "$installer" 2>/dev/null || true
+    }
+    code=0
+    wait "$installer" || code=$?
+    [ "$code:$(snapshot)" = "5:$before" ] ||
+        problem "$where: upgrading interactively, Cancel while the program runs ended with $code, not 5 with nothing changed"
+    code=$(uninstall HKLM)
+    [ "$code:$(snapshot)" = "5:$before" ] ||
+        problem "$where: uninstalling silently while the program runs ended with $code, not 5 with nothing changed"
+    stop_program
+    said "$where: while the older program ran, the installer (silently and on Cancel) and the uninstaller refused with 5, changing nothing"
+
+    # A file another program holds open: the swap fails half-way and puts
+    # back what it had swapped.
+    wine "$windows_ui" hold "$(winepath -w "$folder/THIRD-PARTY-NOTICES.txt" 2>/dev/null)" 15 >/dev/null 2>&1 &
+    local holder=$!
+    sleep 2
+    code=$(code_of wine "$setup" /S /AllUsers)
+    [ "$code:$(snapshot)" = "6:$before" ] ||
+        problem "$where: upgrading while a file is held open ended with $code, not 6 with the older version as it was"
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    start_program "$folder" || problem "$where: after the failed upgrade, the older program opened no window"
+    stop_program
+
+    [ "$(code_of wine "$setup" /S /AllUsers)" = 0 ] || problem "$where: upgrading once the program was closed failed"
+    [ "$(entry_value HKLM DisplayVersion):$(entries)" = "$version:1" ] && cmp -s "$folder/vornik.exe" "$program_file" ||
+        problem "$where: the upgrade did not leave $version's program in $folder under one entry"
+    before=$(snapshot)
+    code=$(code_of wine "$older_setup" /S /AllUsers)
+    [ "$code:$(snapshot)" = "7:$before" ] || problem "$where: a silent downgrade ended with $code, not 7 with nothing changed"
+    code=$(code_of wine "$setup" /S /CurrentUser)
+    [ "$code:$(snapshot)" = "8:$before" ] ||
+        problem "$where: installing for the current user over an installation for all users ended with $code, not 8 with nothing changed"
+    said "$where: failed half-way with 6, leaving the older version; upgraded in place once closed; refused a downgrade with 7 and the current user's mode with 8"
+
+    [ "$(code_of wine "$setup" /S /AllUsers '/D=C:\Tools\Vornik')" = 0 ] || problem "$where: installing with /D= failed"
+    tools_folder=$(folder_of 'C:\Tools\Vornik')
+    [ -f "$tools_folder/vornik.exe" ] && [ ! -e "$folder" ] && [ "$(entries)" = 1 ] &&
+        [ "$(entry_value HKLM InstallLocation)" = 'C:\Tools\Vornik' ] ||
+        problem "$where: /D=C:\\Tools\\Vornik did not move the installation there under one entry"
+    code=$(uninstall HKLM)
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: uninstalling from C:\\Tools\\Vornik ended with $code or left something"
+
+    [ "$(code_of wine "$setup" /S /CurrentUser)" = 0 ] || problem "$where: installing for the current user failed"
+    [ "$(code_of wine "$setup" /S /AllUsers)" = 0 ] || problem "$where: installing for all users over the current user's failed"
+    [ ! -e "$(folder_of CurrentUser)" ] && [ -f "$folder/vornik.exe" ] && [ "$(entries)" = 1 ] &&
+        [ "$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' | wc -l)" = 1 ] ||
+        problem "$where: installing for all users left the current user's installation"
+    code=$(uninstall HKLM)
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: the last uninstall ended with $code or left something"
+    [ $status -ne 0 ] ||
+        said "$where: /D= moved the installation, for all users replaced the current user's own, each with one entry"
+}
+
+# The pages as a user sees them: a licence that asks for no acceptance, then
+# the finish page's Run, which starts the program.
+check_pages() {
+    local where="$bits $windows" installer listed
+    timeout 120 wine "$setup" >/dev/null 2>&1 &
+    installer=$!
+    if ! shows "License Agreement"; then
+        problem "$where: the installer showed no licence page"
+        kill "$installer"
+        return
+    fi
+    listed=$(wine "$windows_ui" list 2>/dev/null)
+    grep -q 'Button: &Next >' <<<"$listed" || problem "$where: the licence page has no Next button"
+    ! grep -qiE 'I Agree|accept the agreement|I accept' <<<"$listed" ||
+        problem "$where: the licence page asks for acceptance: $(grep -iE 'agree|accept' <<<"$listed" | head -n 1)"
+    next_until "Completing" && press 1 || {
+        problem "$where: the pages could not be gone through to the finish page"
+        kill "$installer" 2>/dev/null || true
+    }
+    wait "$installer" || problem "$where: the interactive installation ended with $?"
+    eventually has_window || problem "$where: the finish page's Run started no program"
+    # Whatever this left open goes, so that the next checks find their own
+    # windows.
+    kill "$installer" 2>/dev/null || true
+    wine "$windows_ui" close 'Vornik程序' >/dev/null 2>&1 || true
+    eventually not_running || problem "$where: the program did not end"
+    [ "$(uninstall HKLM)" = 0 ] && eventually nothing_installed || problem "$where: uninstalling after the pages failed"
+    [ $status -ne 0 ] || said "$where: the licence page has a plain Next, and the finish page started the program"
+}
+
+# Runs the installer as on an old system or processor, which it must refuse
+# with CODE, installing nothing.
+check_refused() {
+    local what=$1 code=$2 got=0
+    shift 2
+    "$@" wine "$setup" /S /AllUsers >/dev/null 2>&1 || got=$?
+    if [ "$got" -ne "$code" ]; then
+        problem "$what: the installer ended with $got, not $code"
+    elif ! nothing_installed; then
+        problem "$what: the installer refused but installed something"
+    else
+        said "$what: the installer refused with exit code $code and installed nothing"
+    fi
+}
+
+export WINEPREFIX=$prefix64
+bits=64-bit
+view=(/reg:64)
+windows=win10
+windows_version win10
+check_mode AllUsers pei-x86-64
+check_mode CurrentUser pei-x86-64
+check_upgrades
+check_pages
+windows=win7
+windows_version win7
+check_mode AllUsers pei-x86-64
+for older_windows in vista winxp64; do
+    windows_version "$older_windows"
+    check_refused "$older_windows" 3
+done
+windows_version win10
+check_refused "a processor without SSE2" 4 env VORNIK_SETUP_ASSUME_NO_SSE2=1
+
+export WINEPREFIX=$prefix32
+bits=32-bit
+view=()
+windows=win7
+windows_version win7
+check_mode AllUsers pei-i386 compute
+check_mode CurrentUser pei-i386 compute
+check_upgrades
+check_pages
+windows_version winxp
+check_refused "32-bit winxp" 3
+windows_version win10
+exit $status

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Vornik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Signs what scripts/windows.sh and scripts/linux-portable.sh wrote, after the build, for a release.
+# Usage: scripts/sign-release.sh FOLDER...   (build/windows, build/linux-portable)
+# The keys come from the environment only:
+#   Authenticode: VORNIK_SIGN_PKCS12 (the code-signing certificate, its chain
+#     and key) and VORNIK_SIGN_PASSWORD_FILE; time stamps from
+#     VORNIK_SIGN_TIMESTAMP_URL (RFC 3161 servers) or, offline, from
+#     osslsigncode's own authority with VORNIK_SIGN_TSA_CERTS and
+#     VORNIK_SIGN_TSA_KEY, at the commit's time;
+#   OpenPGP: GNUPGHOME and VORNIK_GPG_KEY (the key's fingerprint).
+# Either half may be absent, and is then skipped with one line saying so;
+# with neither the script changes nothing and fails.
+# In build/windows (Authenticode): both programs are signed; the installer is
+# made again from the signed programs, with its uninstaller signed as
+# makensis makes it, and signed in turn; every signature is also written
+# detached into build/windows/signatures/, named for the unsigned file it
+# belongs to (VORNIK_SIGNATURES=build/windows/signatures scripts/windows.sh
+# rebuilds the signed files from them), and SHA256SUMS is written anew.
+# In both (OpenPGP): SHA256SUMS.asc, a detached armored signature of
+# SHA256SUMS; in build/linux-portable also InRelease and Release.gpg for each
+# suite of apt/, and the public key as a binary keyring for apt's signed-by,
+# apt/vornik-archive-keyring.gpg. A folder is changed only once all of it
+# was signed; a failure ends the script with one line naming it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/helpers/common.sh
+[ $# -gt 0 ] || {
+    echo "usage: scripts/sign-release.sh FOLDER..." >&2
+    exit 1
+}
+fail() {
+    echo "sign-release: $*" >&2
+    exit 1
+}
+
+authenticode=
+if [ -n "${VORNIK_SIGN_PKCS12:-}${VORNIK_SIGN_PASSWORD_FILE:-}" ]; then
+    [ -f "${VORNIK_SIGN_PKCS12:-}" ] || fail "VORNIK_SIGN_PKCS12 names no file"
+    [ -f "${VORNIK_SIGN_PASSWORD_FILE:-}" ] || fail "VORNIK_SIGN_PASSWORD_FILE names no file"
+    [ -n "${VORNIK_SIGN_TIMESTAMP_URL:-}" ] || { [ -f "${VORNIK_SIGN_TSA_CERTS:-}" ] && [ -f "${VORNIK_SIGN_TSA_KEY:-}" ]; } ||
+        fail "no time stamps: set VORNIK_SIGN_TIMESTAMP_URL, or VORNIK_SIGN_TSA_CERTS and VORNIK_SIGN_TSA_KEY"
+    authenticode=yes
+fi
+openpgp=
+if [ -n "${VORNIK_GPG_KEY:-}" ]; then
+    gpg --batch --list-secret-keys "$VORNIK_GPG_KEY" >/dev/null 2>&1 ||
+        fail "no secret OpenPGP key $VORNIK_GPG_KEY in ${GNUPGHOME:-~/.gnupg}"
+    openpgp=yes
+fi
+[ -n "$authenticode$openpgp" ] ||
+    fail "no keys: set VORNIK_SIGN_PKCS12 and VORNIK_SIGN_PASSWORD_FILE, or GNUPGHOME and VORNIK_GPG_KEY; nothing was signed"
+[ -n "$authenticode" ] || echo "sign-release: no Authenticode key (VORNIK_SIGN_PKCS12): the Windows files stay unsigned"
+[ -n "$openpgp" ] || echo "sign-release: no OpenPGP key (VORNIK_GPG_KEY): SHA256SUMS and the apt repository stay unsigned"
+
+gpg_sign() {
+    gpg --batch --yes --local-user "$VORNIK_GPG_KEY" --digest-algo SHA512 "$@"
+}
+
+# The Windows files: signed in a copy of what windows.sh staged, which must
+# be what the folder holds.
+sign_windows() {
+    local folder=$1 work=$2 stage=build/windows-stage setup name
+    [ -d "$stage" ] || fail "$stage is missing: sign the Windows files where scripts/windows.sh built them"
+    setup=$(basename "$folder"/vornik-*-windows-setup.exe)
+    [ ! -e "$folder/signatures" ] || fail "$folder is signed already"
+    for name in 64/vornik.exe:vornik.exe 32/vornik.exe:vornik-32bit.exe "$setup:$setup"; do
+        cmp -s "$stage/${name%%:*}" "$folder/${name#*:}" ||
+            fail "$folder/${name#*:} is not the file scripts/windows.sh staged in $stage"
+    done
+    cp -a "$stage/64" "$stage/32" "$work/"
+    # The time stamps at the commit's time, as the stage's files are dated.
+    SOURCE_DATE_EPOCH=$(stat -c %Y "$stage/64/vornik.exe")
+    export SOURCE_DATE_EPOCH
+    scripts/helpers/authenticode.sh sign vornik.exe "$work/signatures" "$work/64/vornik.exe" || exit 1
+    scripts/helpers/authenticode.sh sign vornik-32bit.exe "$work/signatures" "$work/32/vornik.exe" || exit 1
+    scripts/helpers/windows-installer.sh --sign "$work/signatures" "$work/64" "$work/32" \
+        "$stage/org.vornik.Vornik.ico" "$work/$setup" >/dev/null || exit 1
+    cp "$work/64/vornik.exe" "$work/release/vornik.exe"
+    cp "$work/32/vornik.exe" "$work/release/vornik-32bit.exe"
+    cp "$work/$setup" "$work/release/$setup"
+    cp -r "$work/signatures" "$work/release/"
+    write_sha256sums "$work/release"
+    echo "sign-release: $folder: vornik.exe, vornik-32bit.exe, the uninstaller and $setup signed; their signatures in $folder/signatures"
+}
+
+# The apt repository's suites.
+sign_apt() {
+    local release=$1 repository=$1/apt dist
+    [ -d "$repository/dists" ] || fail "$release has no apt repository"
+    for dist in "$repository"/dists/*/; do
+        gpg_sign --clearsign --output "$dist/InRelease" "$dist/Release" || fail "signing ${dist}Release failed"
+        gpg_sign --armor --detach-sign --output "$dist/Release.gpg" "$dist/Release" || fail "signing ${dist}Release failed"
+    done
+    gpg --batch --yes --export --output "$repository/vornik-archive-keyring.gpg" "$VORNIK_GPG_KEY" ||
+        fail "exporting the public key failed"
+}
+
+work=
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
+for folder in "$@"; do
+    folder=${folder%/}
+    [ -f "$folder/SHA256SUMS" ] || fail "$folder holds no SHA256SUMS: not a folder windows.sh or linux-portable.sh wrote"
+    # Beside the folder, so that the signed one takes its place in one rename.
+    work=$(mktemp -d "$folder.signing.XXXXXX")
+    mkdir "$work/release"
+    cp -a "$folder/." "$work/release/"
+    signed=
+    if compgen -G "$folder/vornik-*-windows-setup.exe" >/dev/null; then
+        if [ -n "$authenticode" ]; then
+            sign_windows "$folder" "$work"
+            signed=yes
+        fi
+    elif compgen -G "$folder/org.vornik.vornik_*.deb" >/dev/null; then
+        if [ -n "$openpgp" ]; then
+            sign_apt "$work/release"
+            echo "sign-release: $folder: the apt repository signed, its key in $folder/apt/vornik-archive-keyring.gpg"
+        fi
+    else
+        fail "$folder holds neither the Windows installer nor the portable packages"
+    fi
+    if [ -n "$openpgp" ]; then
+        gpg_sign --armor --detach-sign --output "$work/release/SHA256SUMS.asc" "$work/release/SHA256SUMS" ||
+            fail "signing $folder/SHA256SUMS failed"
+        echo "sign-release: $folder: SHA256SUMS.asc"
+        signed=yes
+    fi
+    if [ -n "$signed" ]; then
+        rm -rf "$folder.unsigned"
+        mv "$folder" "$folder.unsigned"
+        mv "$work/release" "$folder"
+        rm -rf "$folder.unsigned"
+    else
+        echo "sign-release: $folder: nothing to sign with the keys given"
+    fi
+    rm -rf "$work"
+    work=
+done
