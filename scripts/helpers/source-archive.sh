@@ -24,12 +24,20 @@ fail() {
 }
 version=$(project_version)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
+signed=
 case $platform in
 windows)
     targets=(windows-x86_64 windows-i686)
     title="Vornik $version for Windows: the source of the 64-bit and 32-bit vornik.exe and their installer"
     script=scripts/windows.sh
     made="builds and tests both programs and makes the installer"
+    signed="
+A signed release comes with signatures/, the detached signatures of its
+programs, its uninstaller and its installer. Given them, the same command
+rebuilds the signed files, byte for byte:
+
+    VORNIK_SIGNATURES=../../signatures $script
+"
     ;;
 linux)
     targets=(linux-amd64 linux-arm64)
@@ -132,8 +140,9 @@ This builds Qt from $qt_archive with the same options (once: it is
 kept in ~/.cache/vornik), $made. The files it then writes, with their
 SHA256SUMS, are the same bytes as those this archive came with: compare
 the two SHA256SUMS files, or run sha256sum -c SHA256SUMS in the folder of
-the files you were given.
-
+the files you were given. $script --no-tests makes the same files
+without running the tests.
+$signed
 Relink with a changed Qt (the GNU LGPL, version 3, section 4 d): unpack
 $qt_archive beside the vornik folder, change Qt as you like, then build
 and install it with the options it was built with, record its third-party

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the one Windows installer that holds the 64-bit and the 32-bit program (run by scripts/windows.sh).
 # Usage, from the project's folder: windows-installer.sh [--sign|--attach DIR] STAGE64 STAGE32 ICON OUT_FILE [VERSION]
-# STAGE64 and STAGE32 each hold a stripped vornik.exe, LICENSE.txt and
-# THIRD-PARTY-NOTICES.txt as windows.sh stages them, every file dated by
+# STAGE64 and STAGE32 each hold a stripped vornik.exe, LICENSE.txt,
+# THIRD-PARTY-NOTICES.txt and the user guide in both languages
+# (using.zh_CN.html, using.html) as windows.sh stages them, every file dated by
 # SOURCE_DATE_EPOCH (the installer keeps the files' times); makensis packs
 # them by packaging/windows/installer.nsi, so the same programs make the
 # same installer. VERSION, the program's unless given, is what the installer
@@ -36,7 +37,7 @@ fail() {
 source scripts/helpers/common.sh
 version=${5:-$(project_version)}
 for stage in "$stage64" "$stage32"; do
-    for file in vornik.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    for file in vornik.exe LICENSE.txt THIRD-PARTY-NOTICES.txt using.zh_CN.html using.html; do
         [ -f "$stage/$file" ] || fail "$stage/$file is missing"
     done
 done
