@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every command of this repository that a code block of the README or of docs/ starts must exist and be executable (a CTest of test.sh).
+# Every command of this repository that a code block of the READMEs or of docs/, in either language, starts must exist and be executable (a CTest of test.sh).
 # Usage: documented_commands.sh SOURCE_DIR
 # Otherwise the documents' own instructions fail with "Permission denied" or
 # "No such file" on a fresh clone.
@@ -22,7 +22,7 @@ commands=$(awk '/^```/ { block = !block; next }
                 break
             }
         }
-    }' README.md docs/*.md | sed 's|^\./||' | grep -E '^(scripts|bench|tests|\.ci)/' | sort -u || true)
+    }' README.md README.en.md docs/*.md docs/zh_CN/*.md | sed 's|^\./||' | grep -E '^(scripts|bench|tests|\.ci)/' | sort -u || true)
 [ -n "$commands" ] || { echo "no commands of this repository in the documents' code blocks" >&2; exit 1; }
 status=0
 for command in $commands; do

@@ -27,9 +27,14 @@
 ; the uninstall (5 when Vornik runs, 6 when something could not be removed,
 ; the entry then kept for a later try). docs/using.md lists every exit code.
 ;
+; The Start menu gets a folder Vornik程序 with the program and its user guide
+; in Simplified Chinese, 使用说明 (the English one, linked from it, lies
+; beside it).
+;
 ; scripts/helpers/windows-installer.sh makes it: makensis with -DVERSION=,
 ; -DPROGRAM64= and -DPROGRAM32= (folders that each hold vornik.exe,
-; LICENSE.txt and THIRD-PARTY-NOTICES.txt), -DICON= and -DOUTFILE=, and to
+; LICENSE.txt, THIRD-PARTY-NOTICES.txt, using.zh_CN.html and using.html),
+; -DICON= and -DOUTFILE=, and to
 ; sign the uninstaller it holds, -DFINALIZE_UNINSTALLER= (authenticode.sh),
 ; -DAUTHENTICODE_MODE= (sign or attach) and -DAUTHENTICODE_DIR=.
 Unicode true
@@ -41,6 +46,13 @@ ManifestSupportedOS all
 !define INSTALL_FOLDER "Vornik"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${INSTALL_FOLDER}"
 !define SETTINGS_KEY "Software\${INSTALL_FOLDER}"
+!define GUIDE "using.zh_CN.html"
+; The Start menu's folder and its entries; 0.1.0 had the program's entry
+; alone, at the top.
+!define MENU_FOLDER "$SMPROGRAMS\${APP_NAME}"
+!define MENU_PROGRAM "${MENU_FOLDER}\${APP_NAME}.lnk"
+!define MENU_GUIDE "${MENU_FOLDER}\使用说明.lnk"
+!define MENU_0_1_0 "$SMPROGRAMS\${APP_NAME}.lnk"
 ; Where new files wait beside the installed ones, and where the replaced ones
 ; wait until the new ones are all in place.
 !define NEW_FILES ".vornik-new"
@@ -141,6 +153,8 @@ Var CurrentUserDir
   !insertmacro ${DO} "${APP_EXE}"
   !insertmacro ${DO} "LICENSE.txt"
   !insertmacro ${DO} "THIRD-PARTY-NOTICES.txt"
+  !insertmacro ${DO} "${GUIDE}"
+  !insertmacro ${DO} "using.html"
 !macroend
 
 ; Removes a file of the folder $0; sets $1 to 1 when it is still there.
@@ -194,6 +208,23 @@ Var CurrentUserDir
     ${Loop}
     StrCpy $0 $1
     Pop $1
+    Exch $0
+  FunctionEnd
+
+  ; Removes the Start menu's entries of the shell context in use; pushes 1
+  ; when one of them is still there.
+  Function ${UN}RemoveMenuEntries
+    Push $0
+    Delete "${MENU_PROGRAM}"
+    Delete "${MENU_GUIDE}"
+    RMDir "${MENU_FOLDER}"
+    Delete "${MENU_0_1_0}"
+    StrCpy $0 0
+    ${If} ${FileExists} "${MENU_PROGRAM}"
+    ${OrIf} ${FileExists} "${MENU_GUIDE}"
+    ${OrIf} ${FileExists} "${MENU_0_1_0}"
+      StrCpy $0 1
+    ${EndIf}
     Exch $0
   FunctionEnd
 
@@ -391,8 +422,11 @@ Section "-Install"
   RMDir /r "$INSTDIR\${OLD_FILES}"
   RMDir "$INSTDIR\${NEW_FILES}"
 
+  Delete "${MENU_0_1_0}"
   ClearErrors
-  CreateShortCut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}" "" "$INSTDIR\${APP_EXE}" 0
+  CreateDirectory "${MENU_FOLDER}"
+  CreateShortCut "${MENU_PROGRAM}" "$INSTDIR\${APP_EXE}" "" "$INSTDIR\${APP_EXE}" 0
+  CreateShortCut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}"
   IfErrors failed
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegStr SHCTX "${SETTINGS_KEY}" "InstallMode" $MultiUser.InstallMode
@@ -432,7 +466,8 @@ Section "-Install"
   ${EndIf}
   ${If} $CurrentUserDir != ""
     SetShellVarContext current
-    Delete "$SMPROGRAMS\${APP_NAME}.lnk"
+    Call RemoveMenuEntries
+    Pop $0
     SetShellVarContext all
     Push $CurrentUserDir
     Call RemoveProgramFiles
@@ -552,8 +587,9 @@ Function un.RunCopyAndWait
 FunctionEnd
 
 Section "Uninstall"
-  Delete "$SMPROGRAMS\${APP_NAME}.lnk"
-  ${If} ${FileExists} "$SMPROGRAMS\${APP_NAME}.lnk"
+  Call un.RemoveMenuEntries
+  Pop $0
+  ${If} $0 == 1
     Goto failed
   ${EndIf}
   StrCpy $1 0
