@@ -26,7 +26,7 @@ build_preset release
 ctest --preset release -j "$jobs"
 rm -f build/release/vornik_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
-scripts/helpers/check-deb.sh build/release
+scripts/checks/debian-package.sh build/release
 
 # What a packager builds: no tests and no benchmarks, with GoogleTest and
 # Google Benchmark treated as absent. It must build and install.

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program of the portable Linux build on Debian 11 (CTest's emulator
-# for the linux-amd64 and linux-arm64 presets, and tests/portable_packages.sh).
+# for the linux-amd64 and linux-arm64 presets, and scripts/checks/portable-packages.sh).
 # Usage: bullseye.sh [--own-network] [--more-users] ROOT PROGRAM [ARG...]
 # Where the program is of this machine's architecture, it runs in a chroot
 # of ROOT (a whole Debian 11 system, scripts/helpers/bullseye-root.sh) in namespaces

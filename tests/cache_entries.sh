@@ -159,10 +159,22 @@ VORNIK_CACHE_SHARED=$shared cache_fill lent "inputs" "$self" --fill slow
 check "an entry of the shared cache is used as it is" "$cache_entry:$(cat "$RUNS")" "$shared/$(cache_name lent inputs):"
 chmod -R u+w "$shared"
 
-# A finished build keeps what some build needs and removes the rest.
+# A finished build keeps what some build needs, or a build that still runs,
+# and removes the rest.
 cache_start_build
 cache_fill needed "inputs" "$self" --fill slow
 cache_finish_build first >/dev/null
+(
+    cache_start_build
+    cache_fill running "inputs" "$self" --fill slow
+    touch "$scratch/running"
+    sleep 30
+) 2>/dev/null &
+runner=$!
+for _ in $(seq 100); do
+    [ ! -e "$scratch/running" ] || break
+    sleep 0.1
+done
 cache_start_build
 cache_fill needed "new inputs" "$self" --fill slow
 filling=$VORNIK_CACHE/$(cache_name other-build inputs)
@@ -175,5 +187,8 @@ check "the entry a build needs now stays" "$(whole needed "new inputs")" whole
 check "the one it needed before goes" "$(whole needed inputs)" none
 check "as do those no build needs" "$(whole shared inputs)" none
 check "but not what another build is filling" "$([ -d "$filling.partial" ] && echo kept)" kept
+check "nor what a build that still runs uses" "$(whole running inputs)" whole
+kill "$runner"
+wait "$runner" 2>/dev/null || true
 check "it says how much that freed" "$(grep -c '^cache: removed what no build needs from .* (1 folders): [0-9.]*[kKMG]\?B freed$' "$scratch/finish.log")" 1
 [ "$failures" -eq 0 ]

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Uses the program as a user does, with keys through the X server (run by portable_packages.sh and check-windows.sh).
+# Uses the program as a user does, with keys through the X server (run by scripts/checks/portable-packages.sh and windows.sh).
 # Starts it, types INPUT into the first box (its 0 is selected at start),
 # goes with Tab to 计算 and presses Space, then reads the first box and the
 # four result boxes through the clipboard (Shift+Tab selects a box's whole

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Vornik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the installer's tests under wine do as a user would, through the
-// windows of other programs (scripts/helpers/check-windows.sh):
+// windows of other programs (scripts/checks/windows.sh):
 //   windows_ui list                  every visible top-level window's title,
 //                                    then the class and text of each of its
 //                                    controls, indented, in UTF-8

@@ -27,6 +27,8 @@ for file in ./usr/bin/vornik \
     ./usr/share/metainfo/org.vornik.Vornik.metainfo.xml \
     ./usr/share/doc/vornik/copyright \
     ./usr/share/doc/vornik/changelog.gz \
+    ./usr/share/doc/vornik/using.zh_CN.html \
+    ./usr/share/doc/vornik/using.html \
     ./usr/share/man/man1/vornik.1.gz \
     ./usr/share/man/zh_CN/man1/vornik.1.gz; do
     if ! grep -q " $file\$" <<<"$contents"; then

@@ -60,6 +60,16 @@ for package in "$dir"/*.deb "$dir"/*.tar.xz; do
     rm -rf "$scratch/unpacked"
 done
 
+# The user guide in both languages, in the application's folder of the
+# package and in the tarball's folder.
+deb_files=$(dpkg-deb -c "${debs[0]}")
+tar_files=$(tar -tJf "${tars[0]}")
+for guide in using.zh_CN.html using.html; do
+    grep -q "/opt/apps/org.vornik.vornik/files/doc/$guide\$" <<<"$deb_files" ||
+        fail "$(basename "${debs[0]}") holds no files/doc/$guide"
+    grep -q "/doc/$guide\$" <<<"$tar_files" || fail "$(basename "${tars[0]}") holds no doc/$guide"
+done
+
 # Debian 11, fresh: a copy of the pristine root.
 root=$scratch/bullseye
 cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"

@@ -16,7 +16,8 @@
 #    Windows 7, the installer installs silently for all users and for the
 #    current user, the 64-bit program into the 64-bit Program Files and the
 #    32-bit one into the 32-bit Windows' only one or the user's programs,
-#    each with its Start menu entry, licence, notices and one uninstall
+#    each with its Start menu folder Vornik程序 (the program and the user
+#    guide, 使用说明), licence, notices, guides and one uninstall
 #    entry that says all Programs and Features shows; the program opens its
 #    window (in the 32-bit prefix, started from its Start menu entry, it
 #    turns 100 kW single-phase into 80.000, 427.807, 49.580 and 94.118);
@@ -50,7 +51,9 @@ eventually() {
 
 # Whether the program's window is on the X display wine draws on.
 has_window() {
-    xwininfo -root -tree 2>/dev/null | grep -q '"Vornik程序"'
+    local tree
+    tree=$(xwininfo -root -tree 2>/dev/null) || true
+    grep -q '"Vornik程序"' <<<"$tree"
 }
 
 # shellcheck disable=SC2317  # called through eventually
@@ -170,7 +173,7 @@ snapshot() {
     local root
     {
         find "$WINEPREFIX/drive_c" -path '*/Vornik/*' -type f -exec sha256sum {} + | sort
-        find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' | sort
+        find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' -o -name '使用说明.lnk' | sort
         for root in HKLM HKCU; do
             reg_query "$root\\$uninstall_key" /s || true
             reg_query "$root\\Software\\Vornik" /s || true
@@ -218,9 +221,10 @@ code_of() {
 # The installer's pages, pressed through as a user would: waits until the
 # window shows TEXT.
 shows() {
-    local _
+    local _ listed
     for _ in $(seq 100); do
-        wine "$windows_ui" list 2>/dev/null | grep -qF "$1" && return 0
+        listed=$(wine "$windows_ui" list 2>/dev/null) || true
+        grep -qF "$1" <<<"$listed" && return 0
         sleep 0.2
     done
     return 1
@@ -247,7 +251,7 @@ next_until() {
 
 # shellcheck disable=SC2317  # called through eventually
 no_start_menu_entry() {
-    [ -z "$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk')" ]
+    [ -z "$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' -o -name '使用说明.lnk' -o -path '*/Programs/Vornik程序')" ]
 }
 # shellcheck disable=SC2317
 nothing_installed() {
@@ -264,7 +268,7 @@ windows_version() {
 # notices and uninstall entry, which opens its window (computes, with
 # "compute"); then uninstalls it and checks that nothing is left.
 check_mode() {
-    local mode=$1 format=$2 run=${3:-open} folder link file got root=HKLM code
+    local mode=$1 format=$2 run=${3:-open} folder link file got root=HKLM code target
     local where="$mode on $bits $windows"
     [ "$mode" = AllUsers ] || root=HKCU
     wine "$setup" /S "/$mode" >/dev/null 2>&1 || { problem "$where: the installer failed"; return; }
@@ -282,9 +286,16 @@ check_mode() {
     *:) problem "$where: no Start menu entry Vornik程序" ;;
     *) problem "$where: the Start menu entry is in the wrong place: $link" ;;
     esac
-    for file in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    for file in LICENSE.txt THIRD-PARTY-NOTICES.txt using.zh_CN.html using.html; do
         [ -s "$folder/$file" ] || problem "$where: no $file beside vornik.exe"
     done
+    # The user guide in Chinese beside the program's entry, in a folder of
+    # its own.
+    [ -f "$(dirname "$link")/使用说明.lnk" ] && [ "$(basename "$(dirname "$link")")" = Vornik程序 ] ||
+        problem "$where: no Start menu entry 使用说明 beside Vornik程序 in a folder Vornik程序"
+    target=$(strings -a "$(dirname "$link")/使用说明.lnk" 2>/dev/null || true)
+    grep -q 'using\.zh_CN\.html$' <<<"$target" ||
+        problem "$where: the Start menu entry 使用说明 does not open using.zh_CN.html"
     [ "$(entries)" = 1 ] || problem "$where: $(entries) uninstall entries, not one"
     [ "$(entry_value "$root" DisplayVersion)" = "$version" ] || problem "$where: the entry's DisplayVersion is not $version"
     [ "$(entry_value "$root" VersionMajor)" = "0x${version%%.*}" ] || problem "$where: the entry's VersionMajor is wrong"

@@ -18,10 +18,10 @@
 # and moved into place. VORNIK_CACHE_SHARED may name a second cache, another
 # user's, whose entries are used as they are and never written.
 #
-# A build sets VORNIK_CACHE_USED to a file (cache_start_build); each entry
-# it uses is noted there, and once it succeeded cache_finish_build records
-# them as what that build needs and removes every entry that no build's
-# record names.
+# A build notes each entry it uses (cache_start_build), and once it
+# succeeded cache_finish_build records them as what that build needs and
+# removes every entry that neither a build's record nor a running build
+# names.
 
 VORNIK_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
 
@@ -151,30 +151,43 @@ cache_fill() {
     return $status
 }
 
-# Starts noting the entries this build uses; cache_finish_build records them.
+# Starts noting the entries this build uses, in a file of the running
+# builds' (.building/PID), which keeps them from being removed while it
+# runs; cache_finish_build records them.
 cache_start_build() {
-    VORNIK_CACHE_USED=$(mktemp)
+    mkdir -p "$VORNIK_CACHE/.building" || return 1
+    VORNIK_CACHE_USED=$VORNIK_CACHE/.building/$BASHPID
+    : >"$VORNIK_CACHE_USED" || return 1
     export VORNIK_CACHE_USED
 }
 
 # cache_finish_build BUILD: records the entries noted since
 # cache_start_build as what BUILD (windows, linux-portable) needs now, then
-# removes every entry of this user's cache that no build's record names,
-# and what a failed fill of one left, unless a build holds its lock, and
-# says in one line how much that freed. The empty lock files stay: a build
-# waiting on one must find the same file when it gets it.
+# removes every entry of this user's cache that neither a build's record nor
+# a running build names, and what a failed fill of one left, unless a build
+# holds its lock; says in one line how much that freed. The empty lock files
+# stay: a build waiting on one must find the same file when it gets it.
 cache_finish_build() {
-    local records=$VORNIK_CACHE/.needed entry name lock_fd bytes=0 count=0
+    local records=$VORNIK_CACHE/.needed running entry name lock_fd bytes=0 count=0 needed
     mkdir -p "$records" || return 1
     sort -u "$VORNIK_CACHE_USED" >"$records/$1.partial" && mv "$records/$1.partial" "$records/$1" || return 1
     rm -f "$VORNIK_CACHE_USED"
+    needed=$(cat "$records"/*)
+    for running in "$VORNIK_CACHE"/.building/*; do
+        [ -f "$running" ] || continue
+        if kill -0 "$(basename "$running")" 2>/dev/null; then
+            needed+=$'\n'$(cat "$running")
+        else
+            rm -f "$running"
+        fi
+    done
     for entry in "$VORNIK_CACHE"/*; do
         name=$(basename "$entry")
         case $name in
         *.lock) continue ;;
         *.partial | *.work) name=${name%.*} ;;
         esac
-        ! cat "$records"/* | grep -qxF "$name" || continue
+        ! grep -qxF "$name" <<<"$needed" || continue
         exec {lock_fd}>>"$VORNIK_CACHE/$name.lock" || continue
         if flock -n "$lock_fd"; then
             bytes=$((bytes + $(du -sb "$entry" | cut -f1)))

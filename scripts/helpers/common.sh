@@ -5,9 +5,19 @@
 # packages when it is missing, as root or through sudo, and builds by the
 # names in CMakePresets.json.
 
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev libfontconfig-dev qt6-translations-l10n librsvg2-bin fonts-wqy-microhei)
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev libfontconfig-dev qt6-translations-l10n librsvg2-bin fonts-wqy-microhei
+    cmark-gfm python3)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
     fonts-noto-cjk xvfb x11-utils openbox weston qt6-wayland shellcheck lintian man-db reuse)
+# scripts/windows.sh's (wine32 needs dpkg's i386 architecture) and
+# scripts/linux-portable.sh's; the release checks' (signing).
+WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
+    g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386 xvfb x11-utils xdotool xclip nsis librsvg2-bin
+    icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git cmark-gfm)
+PORTABLE_PACKAGES=(cmake make ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n clang-14 lld-14 llvm-14
+    mmdebstrap uidmap qemu-user googletest librsvg2-bin python3 xz-utils git file binutils util-linux xvfb x11-utils
+    xdotool xclip openbox dbus-x11 fcitx5 fcitx5-chinese-addons cmark-gfm)
+RELEASE_PACKAGES=(osslsigncode gnupg openssl)
 
 ensure_packages() {
     local missing=()
@@ -94,16 +104,23 @@ source_date() {
 }
 
 # Writes SHA256SUMS into a folder of what users get: the SHA-256 of every
-# other file in it, by name, so that what was handed on can be checked
-# against what its source archive rebuilds (sha256sum -c SHA256SUMS).
+# other file in it and in its folders (apt/), by path, so that what was
+# handed on can be checked against what its source archive rebuilds
+# (sha256sum -c SHA256SUMS). Not listed: the signatures that
+# scripts/sign-release.sh adds (signatures/, SHA256SUMS.asc, InRelease,
+# Release.gpg and the apt keyring), which no rebuild makes.
 write_sha256sums() {
-    (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%f\0' | LC_ALL=C sort -z |
+    (cd "$1" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatures/*' ! -name InRelease ! -name Release.gpg \
+        ! -name 'vornik-archive-keyring.gpg' -printf '%P\0' | LC_ALL=C sort -z |
         xargs -0 sha256sum -- >SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS)
 }
 
-# Configures and builds the named preset.
+# Configures the named preset, with any more CMake options given, and
+# builds it.
 build_preset() {
-    cmake --preset "$1" && cmake --build --preset "$1" -j "$(nproc)"
+    local preset=$1
+    shift
+    cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$(nproc)"
 }
 
 # Tests find the program's window by its title, which Qt writes into WM_NAME

@@ -5,18 +5,22 @@
 # linux-arm64) twice, into OUT_DIR:
 #   vornik-<version>-linux-<arch>.tar.xz   one folder that runs from anywhere
 #       without root: the program, LICENSE.txt, THIRD-PARTY-NOTICES.txt, the
-#       menu entry and icons, and add-to-menu.sh, which adds them to the
+#       user guide in both languages (doc/using.zh_CN.html, doc/using.html),
+#       the menu entry and icons, and add-to-menu.sh, which adds them to the
 #       user's own menu;
 #   org.vornik.vornik_<version>_<arch>.deb   for apt on Kylin, UOS and deepin:
-#       the UOS application layout (/opt/apps/<appid>/ with files/, entries/
-#       and info), and the same entry and icons linked where Kylin's menu and
+#       the UOS application layout (/opt/apps/<appid>/ with files/, the
+#       guides in files/doc/, entries/ and info), and the same entry and
+#       icons linked where Kylin's menu and
 #       every other freedesktop menu read them. One desktop file name in both
 #       places, so a menu that reads both shows one entry.
-# Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR
+# Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR [VERSION]
+# VERSION, the program's unless given, is what the packages say they hold
+# (the checks of the apt repository publish a later one).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/helpers/common.sh
-usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR"
+usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR [VERSION]"
 build=${1:?$usage}
 arch=${2:?$usage}
 out=${3:?$usage}
@@ -26,10 +30,11 @@ fail() {
 }
 
 appid=org.vornik.vornik
-version=$(project_version)
+version=${4:-$(project_version)}
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 program=$build/window/vornik
-for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt"; do
+for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt" "$build/doc/using.zh_CN.html" \
+    "$build/doc/using.html"; do
     [ -f "$file" ] || fail "$file is missing; build the linux-$arch preset first"
 done
 # The commit's time for every file, so that a commit packs the same bytes.
@@ -51,6 +56,8 @@ mkdir -p "$files/icons"
 llvm-objcopy-14 --strip-all --remove-section=.comment "$program" "$files/vornik"
 chmod 755 "$files/vornik"
 cp "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt" "$files/"
+mkdir -p "$files/doc"
+cp "$build/doc/using.zh_CN.html" "$build/doc/using.html" "$files/doc/"
 for png in "$build"/packaging/icons/*.png; do
     cp "$png" "$files/icons/"
 done
@@ -71,7 +78,7 @@ root=$scratch/deb
 app=/opt/apps/$appid
 mkdir -p "$root$app/files/bin" "$root$app/entries/applications" "$root/usr/share/applications" "$root/DEBIAN"
 cp "$files/vornik" "$root$app/files/bin/"
-cp "$files/LICENSE.txt" "$files/THIRD-PARTY-NOTICES.txt" "$root$app/files/"
+cp -r "$files/LICENSE.txt" "$files/THIRD-PARTY-NOTICES.txt" "$files/doc" "$root$app/files/"
 entry "$app/files/bin/vornik" >"$root$app/entries/applications/$appid.desktop"
 ln -s "$app/entries/applications/$appid.desktop" "$root/usr/share/applications/$appid.desktop"
 for png in "$files"/icons/*.png; do
