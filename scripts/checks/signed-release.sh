@@ -177,7 +177,7 @@ for folder in "$out/windows" "$out/linux-portable"; do
     gpgv --keyring "$scratch/public.gpg" "$folder/SHA256SUMS.asc" "$folder/SHA256SUMS" 2>/dev/null ||
         fail "gpgv refuses $folder/SHA256SUMS.asc"
     (cd "$folder" && sha256sum --quiet -c SHA256SUMS) || fail "$folder does not match its SHA256SUMS"
-    sed '1s/^./0/; 1s/^00/10/' "$folder/SHA256SUMS" >"$scratch/changed"
+    sed '1{/^0/{s/^0/1/;b};s/^./0/}' "$folder/SHA256SUMS" >"$scratch/changed"
     ! cmp -s "$scratch/changed" "$folder/SHA256SUMS" || fail "changing a byte of SHA256SUMS changed nothing"
     ! gpgv --keyring "$scratch/public.gpg" "$folder/SHA256SUMS.asc" "$scratch/changed" 2>/dev/null ||
         fail "gpgv accepts $folder/SHA256SUMS.asc for a changed SHA256SUMS"
