@@ -12,14 +12,7 @@ set -euo pipefail
 program=$(realpath "${1:?usage: copy_table.sh PROGRAM}")
 # shellcheck source=scripts/helpers/common.sh
 source "$(dirname "$0")/../scripts/helpers/common.sh"
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 fail() {
     echo "copy_table: $*" >&2
     exit 1
@@ -27,7 +20,7 @@ fail() {
 use_utf8_locale
 start_xvfb "$scratch"
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
-pid=$!
+pids+=($!)
 window=
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name 'Vornik程序' 2>/dev/null | head -n 1) || true

@@ -11,14 +11,7 @@ program=${1:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
 desktop=${2:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
 # shellcheck source=scripts/helpers/common.sh
 source "$(dirname "$0")/../scripts/helpers/common.sh"
-scratch=$(mktemp -d)
-pid=
-cleanup() {
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$want" ] || { echo "wm_class: $desktop has no StartupWMClass" >&2; exit 1; }
 
@@ -26,7 +19,7 @@ use_utf8_locale
 start_xvfb "$scratch"
 ln -s "$(realpath "$program")" "$scratch/vornik-renamed"
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$scratch/vornik-renamed" >/dev/null 2>&1 &
-pid=$!
+pids+=($!)
 window=
 for _ in $(seq 100); do
     window=$(xwininfo -root -tree 2>/dev/null | awk '/"Vornik程序"/ { print $1; exit }')

@@ -31,16 +31,7 @@ arm_tars=("$dir"/vornik-*-linux-arm64.tar.xz)
 if [ ${#debs[@]} -ne 1 ] || [ ${#tars[@]} -ne 1 ] || [ ${#arm_tars[@]} -ne 1 ]; then
     fail "$dir lacks the amd64 package or one of the two tarballs"
 fi
-scratch=$(mktemp -d)
-pids=()
-# shellcheck disable=SC2317  # called by the trap
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 
 # Every program in every package.
 for package in "$dir"/*.deb "$dir"/*.tar.xz; do
@@ -150,7 +141,6 @@ amd64=$(find "$scratch/amd64" -name vornik -type f)
 arm64=$(find "$scratch/arm64" -name vornik -type f)
 arm64_root=$(scripts/helpers/bullseye-root.sh arm64)
 start_xvfb "$scratch"
-pids+=("$(cat "$scratch/xvfb.pid")")
 home=$scratch/home
 config=$home/.config/fcitx5
 mkdir -p "$config/conf" "$scratch/runtime"

@@ -41,18 +41,12 @@ fail() {
 said() {
     echo "signed-release: $*"
 }
-scratch=$(mktemp -d)
-pids=()
+make_scratch
 # shellcheck disable=SC2317  # called by the trap
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+at_exit() {
     [ -z "${GNUPGHOME:-}" ] || gpgconf --kill all 2>/dev/null || true
     [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
-    rm -rf "$scratch"
 }
-trap cleanup EXIT
 rm -rf "$out"
 mkdir -p "$out"
 cp -a "$windows_dir" "$out/windows"
@@ -155,7 +149,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$PWD/build/w
 [ -f "$WINEPREFIX/system.reg" ] || fail "no 32-bit wine prefix: run scripts/windows.sh first"
 exec </dev/null
 start_xvfb "$scratch" || exit 1
-pids+=("$(cat "$scratch/xvfb.pid")")
 wineserver -k 2>/dev/null || true
 wineserver -p
 wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1

@@ -87,6 +87,8 @@ icon=$(realpath "${4:?$usage}")
 windows_ui=$(realpath "${5:?$usage}")
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
+# shellcheck source=scripts/helpers/common.sh
+source "$project/scripts/helpers/common.sh"
 # Without prefixes of its own, wine would install into the user's own one.
 prefix64=${WINEPREFIX64:?WINEPREFIX64 is not set; run it from windows.sh}
 prefix32=${WINEPREFIX32:?WINEPREFIX32 is not set; run it from windows.sh}
@@ -99,8 +101,7 @@ said() {
     echo "checks/windows: $*"
 }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 for item in "$stage64/vornik.exe:x86_64:pei-x86-64" "$stage32/vornik.exe:i686:pei-i386"; do
     IFS=: read -r exe triple format <<<"$item"
     name="vornik.exe ($triple)"
@@ -121,7 +122,7 @@ if [ "$size" -gt 9000000 ]; then
 else
     said "$(basename "$setup") is $size bytes (at most 9000000)"
 fi
-version=$(cd "$project" && source scripts/helpers/common.sh && project_version)
+version=$(cd "$project" && project_version)
 # The version resource Explorer shows in the setup file's properties: its
 # UTF-16 texts, each key followed by its value.
 resource=$(strings -el "$setup")

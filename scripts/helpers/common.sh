@@ -134,6 +134,26 @@ use_utf8_locale() {
     fi
 }
 
+# A scratch folder for a check, in $scratch, removed when the script ends:
+# first the processes whose ids the script put in pids and the Xvfb that
+# start_xvfb started in it are stopped, then the script's own at_exit runs,
+# if it defines one.
+make_scratch() {
+    scratch=$(mktemp -d)
+    pids=()
+    trap remove_scratch EXIT
+}
+# shellcheck disable=SC2317  # called by the trap
+remove_scratch() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ ! -s "$scratch/xvfb.pid" ] || kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null || true
+    ! declare -F at_exit >/dev/null || at_exit
+    rm -rf "$scratch"
+}
+
 # Starts Xvfb on a display number it picks itself, in a session of its own so
 # that it may outlive the caller, with its files in DIR: xvfb.display (the
 # number), xvfb.log and xvfb.pid. Exports DISPLAY; fails when no display came
