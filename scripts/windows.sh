@@ -147,7 +147,7 @@ setup=$stage/vornik-$version-windows-setup.exe
 icon=$stage/org.vornik.Vornik.ico
 attach=()
 if [ -n "$signatures" ]; then
-    export VORNIK_SIGNATURES_USED=$stage/signatures-used
+    export VORNIK_SIGNATURES_USED=$PWD/$stage/signatures-used
     scripts/helpers/authenticode.sh attach vornik.exe "$signatures" "$stage/64/vornik.exe" || exit 1
     scripts/helpers/authenticode.sh attach vornik-32bit.exe "$signatures" "$stage/32/vornik.exe" || exit 1
     attach=(--attach "$signatures")
