@@ -191,4 +191,11 @@ check "nor what a build that still runs uses" "$(whole running inputs)" whole
 kill "$runner"
 wait "$runner" 2>/dev/null || true
 check "it says how much that freed" "$(grep -c '^cache: removed what no build needs from .* (1 folders): [0-9.]*[kKMG]\?B freed$' "$scratch/finish.log")" 1
+# A build that took all it needed from a shared cache leaves its own empty.
+finished=$(
+    VORNIK_CACHE=$scratch/own
+    cache_start_build && VORNIK_CACHE_SHARED=$shared cache_fill lent "inputs" "$self" --fill slow &&
+        cache_finish_build rebuild 2>&1
+) || finished="failed: $finished"
+check "a build whose own cache stayed empty finishes" "$finished" "cache: nothing old in $scratch/own"
 [ "$failures" -eq 0 ]

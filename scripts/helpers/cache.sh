@@ -182,6 +182,8 @@ cache_finish_build() {
         fi
     done
     for entry in "$VORNIK_CACHE"/*; do
+        # An empty cache (a build that read a shared one alone) matches nothing.
+        [ -e "$entry" ] || continue
         name=$(basename "$entry")
         case $name in
         *.lock) continue ;;
