@@ -58,26 +58,6 @@ SOURCE_DATE_EPOCH=$(source_date)
 export SOURCE_DATE_EPOCH
 cache_start_build
 
-# The build folder of each processor.
-declare -A builds=([x86_64]=build/win64 [i686]=build/win32)
-for arch in x86_64 i686; do
-    # static-qt.sh names what failed itself.
-    VORNIK_WINDOWS_QT=$(scripts/helpers/static-qt.sh "windows-$arch") || exit 1
-    export VORNIK_WINDOWS_QT
-    # A build folder configured against another Qt (one of other options)
-    # is configured afresh; its wine prefix stays.
-    build=${builds[$arch]}
-    if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_WINDOWS_QT/" "$build/CMakeCache.txt"; then
-        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-    fi
-    if [ -n "$tests" ]; then
-        build_preset "windows-$arch" -DBUILD_TESTING=ON || fail "cross-building the $arch program failed"
-    else
-        build_preset "windows-$arch" -DBUILD_TESTING=OFF -DVORNIK_BENCH=OFF ||
-            fail "cross-building the $arch program failed"
-    fi
-done
-
 # Wine in a prefix of its own for each processor (a 32-bit prefix is a
 # 32-bit Windows), on a private X display; their servers stay up between the
 # tests. No Mono or Gecko: the program needs neither.
@@ -119,12 +99,35 @@ start_wine() {
     unset WINEARCH
 }
 
-if [ -n "$tests" ]; then
-    start_wine
-    WINEPREFIX=$WINEPREFIX64 ctest --preset windows-x86_64 -j "$(nproc)" || fail "the 64-bit program's tests failed under wine"
-    WINEPREFIX=$WINEPREFIX32 ctest --preset windows-i686 -j "$(nproc)" ||
-        fail "the 32-bit program's tests failed under 32-bit wine"
-fi
+# The build folder of each processor.
+wine_started=
+declare -A builds=([x86_64]=build/win64 [i686]=build/win32) width=([x86_64]=64 [i686]=32) \
+    prefixes=([x86_64]=$WINEPREFIX64 [i686]=$WINEPREFIX32)
+for arch in x86_64 i686; do
+    # static-qt.sh names what failed itself.
+    VORNIK_WINDOWS_QT=$(scripts/helpers/static-qt.sh "windows-$arch") || exit 1
+    export VORNIK_WINDOWS_QT
+    # A build folder configured against another Qt (one of other options)
+    # is configured afresh; its wine prefix stays.
+    build=${builds[$arch]}
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^Qt6_DIR:PATH=$VORNIK_WINDOWS_QT/" "$build/CMakeCache.txt"; then
+        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    fi
+    if [ -n "$tests" ]; then
+        build_preset "windows-$arch" -DBUILD_TESTING=ON || fail "cross-building the $arch program failed"
+    else
+        build_preset "windows-$arch" -DBUILD_TESTING=OFF -DVORNIK_BENCH=OFF ||
+            fail "cross-building the $arch program failed"
+    fi
+    # Each processor's tests as soon as its program is built: the other's
+    # static Qt may still be in the making, from an empty cache.
+    if [ -n "$tests" ]; then
+        [ -n "$wine_started" ] || start_wine
+        wine_started=yes
+        WINEPREFIX=${prefixes[$arch]} ctest --preset "windows-$arch" -j "$(nproc)" ||
+            fail "the ${width[$arch]}-bit program's tests failed under ${width[$arch]}-bit wine"
+    fi
+done
 
 # What users get of each program, stripped once: the installer packs these,
 # the checks try them and build/windows/ holds them. Dated by the commit
