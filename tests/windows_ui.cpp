@@ -22,6 +22,12 @@
 //   windows_ui run COMMAND_LINE      runs a command line exactly as given, as
 //                                    Windows runs a registered uninstall
 //                                    command, and ends with its exit code
+//   windows_ui break-key 32|64 KEY   makes HKLM\KEY (in that registry view)
+//                                    a link to a key that does not exist,
+//                                    so that nothing can be written there,
+//                                    as where a policy forbids it (wine
+//                                    keeps no registry permissions)
+//   windows_ui mend-key 32|64 KEY    removes such a link
 // A click is the button's WM_COMMAND to the dialog that owns it, which needs
 // neither the focus nor a place on the screen.
 #include <windows.h>
@@ -160,6 +166,43 @@ int run(std::wstring commandLine)
     return static_cast<int>(code);
 }
 
+// A volatile link: wine forgets it when its server ends.
+int breakKey(REGSAM view, const std::wstring &key)
+{
+    HKEY link = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS | view, nullptr, &link, nullptr) != ERROR_SUCCESS) {
+        print(L"windows_ui: cannot make the link " + key);
+        return 1;
+    }
+    const std::wstring target = L"\\Registry\\Machine\\Software\\Vornik-test-nowhere\\nothing";
+    const LONG status = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                                       reinterpret_cast<const BYTE *>(target.data()),
+                                       static_cast<DWORD>(target.size() * sizeof(wchar_t)));
+    RegCloseKey(link);
+    return status == ERROR_SUCCESS ? 0 : 1;
+}
+
+int mendKey(REGSAM view, const std::wstring &key)
+{
+    // REG_OPTION_OPEN_LINK, which the headers of older SDKs lack.
+    constexpr DWORD openLink = 0x00000008;
+    HKEY link = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), openLink, DELETE | view, &link) != ERROR_SUCCESS)
+        return 0;
+    using DeleteKey = LONG(WINAPI *)(HANDLE);
+    const auto deleteKey = reinterpret_cast<DeleteKey>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    const LONG status = deleteKey != nullptr ? deleteKey(link) : 1;
+    RegCloseKey(link);
+    return status == 0 ? 0 : 1;
+}
+
+REGSAM viewOf(const std::wstring &bits)
+{
+    return bits == L"64" ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+}
+
 } // namespace
 
 int main()
@@ -177,6 +220,11 @@ int main()
         return hold(arguments[2], _wtoi(arguments[3]));
     if (command == L"run" && count == 3)
         return run(arguments[2]);
-    print(L"usage: windows_ui list | press ID [SECONDS] | close TITLE | hold FILE SECONDS | run COMMAND_LINE");
+    if (command == L"break-key" && count == 4)
+        return breakKey(viewOf(arguments[2]), arguments[3]);
+    if (command == L"mend-key" && count == 4)
+        return mendKey(viewOf(arguments[2]), arguments[3]);
+    print(L"usage: windows_ui list | press ID [SECONDS] | close TITLE | hold FILE SECONDS | run COMMAND_LINE"
+          L" | break-key 32|64 KEY | mend-key 32|64 KEY");
     return 2;
 }

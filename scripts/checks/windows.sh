@@ -188,9 +188,10 @@ folder_of() {
     *) winepath -u "$1" 2>/dev/null ;;
     esac
 }
-# Runs a command line exactly as given, as Windows runs a registered one.
+# Runs a command line exactly as given, as Windows runs a registered one;
+# one that waits for more than two minutes has failed.
 run_as_windows() {
-    wine "$windows_ui" run "$1" >/dev/null 2>&1
+    timeout 120 wine "$windows_ui" run "$1" >/dev/null 2>&1
 }
 # Runs the uninstall command of the entry in ROOT as an administrator's
 # deployment does, silently, and prints its exit code.
@@ -213,10 +214,10 @@ stop_program() {
     wait "$program" 2>/dev/null || true
     eventually not_running
 }
-# The exit code of a command.
+# The exit code of a command, which must end within two minutes.
 code_of() {
     local code=0
-    "$@" >/dev/null 2>&1 || code=$?
+    timeout 120 "$@" >/dev/null 2>&1 || code=$?
     echo "$code"
 }
 # The installer's pages, pressed through as a user would: waits until the
@@ -431,6 +432,159 @@ check_pages() {
     [ $status -ne 0 ] || said "$where: the licence page has a plain Next, and the finish page started the program"
 }
 
+# Nothing a user can write decides what the uninstaller, run as an
+# administrator, runs or reports, nor what the installer removes; wine runs
+# everything as an administrator and keeps no permissions, so these check
+# where the uninstaller's copy runs from and that files a user's program
+# writes change nothing.
+check_trust() {
+    local where="$bits $windows" folder code decoy file user_folder forger sampler processes
+    local user_temp windows_temp
+    folder=$(folder_of AllUsers)
+    user_temp=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+    windows_temp=$(winepath -u 'C:\windows\temp' 2>/dev/null)
+
+    # Every uninstall.exe that runs, while another program writes a verdict
+    # into every folder of both temporary folders: an uninstall that fails
+    # (a file held open) still says so.
+    [ "$(code_of wine "$setup" /S /AllUsers)" = 0 ] || { problem "$where: installing for all users failed"; return; }
+    (
+        while :; do
+            for file in "$user_temp"/*/ "$windows_temp"/*/; do
+                [ ! -d "$file" ] || : >"$file/verdict" 2>/dev/null || true
+            done
+            sleep 0.02
+        done
+    ) &
+    forger=$!
+    (
+        while :; do
+            pgrep -af 'uninstall\.exe' | sed 's/^[0-9]* //' | grep -aoiE '^[a-z]:\\[^:]*uninstall\.exe' || true
+            sleep 0.02
+        done
+    ) >"$scratch/processes" &
+    sampler=$!
+    wine "$windows_ui" hold "$(winepath -w "$folder/THIRD-PARTY-NOTICES.txt" 2>/dev/null)" 15 >/dev/null 2>&1 &
+    local holder=$!
+    sleep 2
+    code=$(uninstall HKLM)
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    [ "$code:$(entries)" = "6:1" ] ||
+        problem "$where: uninstalling with a file held open, while forged verdicts were written, ended with $code and left $(entries) entries, not 6 and 1"
+    code=$(uninstall HKLM)
+    kill "$forger" "$sampler" 2>/dev/null || true
+    wait "$forger" "$sampler" 2>/dev/null || true
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: uninstalling once the file was released ended with $code or left something"
+    processes=$(sort -u "$scratch/processes")
+    grep -qiE '^C:\\windows\\Temp\\vornik-uninstall-[0-9]+\\uninstall\.exe$' <<<"$processes" ||
+        problem "$where: the uninstaller's copy was not seen running from C:\\windows\\Temp: $(paste -sd' ' <<<"$processes")"
+    ! grep -viE '^(C:\\Program Files\\Vornik|C:\\windows\\Temp\\vornik-uninstall-[0-9]+)\\uninstall\.exe$' <<<"$processes" ||
+        problem "$where: an uninstall.exe ran from elsewhere: $(paste -sd' ' <<<"$processes")"
+    [ $status -ne 0 ] || said "$where: the uninstaller ran in place and its copy in Windows' temporary folder alone; forged verdicts changed no exit code"
+
+    # HKCU, which any program of the user's may write, names another
+    # program's folder as the current user's installation: nothing of it
+    # is removed.
+    decoy=$(folder_of 'C:\Tools\Other')
+    mkdir -p "$decoy"
+    for file in vornik.exe LICENSE.txt THIRD-PARTY-NOTICES.txt using.html using.zh_CN.html uninstall.exe; do
+        echo "another program's $file" >"$decoy/$file"
+    done
+    wine reg add 'HKCU\Software\Vornik' /v InstallDir /d 'C:\Tools\Other' /f >/dev/null 2>&1
+    wine reg add "HKCU\\$uninstall_key" /v DisplayVersion /d "$older" /f >/dev/null 2>&1
+    wine reg add "HKCU\\$uninstall_key" /v InstallLocation /d 'C:\Tools\Other' /f >/dev/null 2>&1
+    code=$(code_of wine "$setup" /S /AllUsers)
+    [ "$code" = 0 ] || problem "$where: installing for all users beside a forged HKCU installation ended with $code"
+    for file in vornik.exe LICENSE.txt THIRD-PARTY-NOTICES.txt using.html using.zh_CN.html uninstall.exe; do
+        [ "$(cat "$decoy/$file" 2>/dev/null)" = "another program's $file" ] ||
+            problem "$where: installing for all users removed $file from the folder a forged HKCU value named"
+    done
+    wine reg delete 'HKCU\Software\Vornik' /f >/dev/null 2>&1 || true
+    wine reg delete "HKCU\\$uninstall_key" /f >/dev/null 2>&1 || true
+    rm -rf "$decoy"
+    code=$(uninstall HKLM)
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: uninstalling ended with $code or left something"
+
+    # For all users into the current user's own folder (/D=): the files stay,
+    # the current user's entry goes.
+    [ "$(code_of wine "$setup" /S /CurrentUser)" = 0 ] || problem "$where: installing for the current user failed"
+    user_folder=$(folder_of CurrentUser)
+    code=$(code_of wine "$setup" /S /AllUsers "/D=$(winepath -w "$user_folder" 2>/dev/null)")
+    [ "$code" = 0 ] && [ -f "$user_folder/vornik.exe" ] && [ "$(entries)" = 1 ] &&
+        [ "$(entry_value HKLM InstallLocation)" = "$(winepath -w "$user_folder" 2>/dev/null)" ] ||
+        problem "$where: for all users with /D= the current user's folder ended with $code, $(entries) entries, and vornik.exe $([ -f "$user_folder/vornik.exe" ] && echo there || echo gone)"
+    code=$(uninstall HKLM)
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: uninstalling from the current user's folder ended with $code or left something"
+    [ $status -ne 0 ] ||
+        said "$where: a forged HKCU installation was left alone, and /D= the current user's folder kept its files"
+}
+
+# A step that fails after the files were swapped in puts everything back,
+# and what cannot be removed is never reported as success.
+check_faults() {
+    local where="$bits $windows" folder before code link holder installer
+    folder=$(folder_of AllUsers)
+
+    # The Start menu entry held open: the shortcuts fail after the swap.
+    [ "$(code_of wine "$older_setup" /S /AllUsers)" = 0 ] || { problem "$where: the older installer failed"; return; }
+    before=$(snapshot)
+    link=$(find "$WINEPREFIX/drive_c" -name 'Vornik程序.lnk' -path '*Start Menu/Programs*' | head -n 1)
+    wine "$windows_ui" hold "$(winepath -w "$link" 2>/dev/null)" 20 >/dev/null 2>&1 &
+    holder=$!
+    sleep 2
+    code=$(code_of wine "$setup" /S /AllUsers)
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    [ "$code:$(snapshot)" = "6:$before" ] ||
+        problem "$where: upgrading with the Start menu entry held open ended with $code, not 6 with the older version as it was"
+
+    # The registry refuses a write (as where a policy forbids it).
+    wine reg delete 'HKLM\Software\Vornik' /f "${view[@]}" >/dev/null 2>&1 || true
+    wine "$windows_ui" break-key "${bits%-bit}" 'Software\Vornik' >/dev/null 2>&1 || problem "$where: could not break the registry key"
+    before=$(snapshot)
+    code=$(code_of wine "$setup" /S /AllUsers)
+    [ "$code:$(snapshot)" = "6:$before" ] ||
+        problem "$where: upgrading where the registry refuses a write ended with $code, not 6 with the older version as it was"
+    wine "$windows_ui" mend-key "${bits%-bit}" 'Software\Vornik' >/dev/null 2>&1 || true
+
+    # Vornik started from the installed files after the installer looked for
+    # it (stopped while it unpacks): it all goes back, and the exit code says
+    # why.
+    before=$(snapshot)
+    wine "$setup" /S /AllUsers >/dev/null 2>&1 &
+    installer=$!
+    for _ in $(seq 3000); do
+        [ ! -d "$folder/.vornik-new" ] || break
+        sleep 0.01
+    done
+    kill -STOP "$installer" 2>/dev/null || problem "$where: the installer could not be stopped"
+    start_program "$folder" || problem "$where: the older program opened no window"
+    kill -CONT "$installer" 2>/dev/null || true
+    code=0
+    wait "$installer" || code=$?
+    [ "$code:$(snapshot)" = "5:$before" ] ||
+        problem "$where: upgrading while the program was started meanwhile ended with $code, not 5 with the older version as it was"
+    stop_program
+
+    # What a stopped installation left beside the program, held open: the
+    # uninstaller says it could not remove it, and keeps the entry.
+    mkdir -p "$folder/.vornik-old"
+    echo "left by a stopped installation" >"$folder/.vornik-old/LICENSE.txt"
+    wine "$windows_ui" hold "$(winepath -w "$folder/.vornik-old/LICENSE.txt" 2>/dev/null)" 15 >/dev/null 2>&1 &
+    holder=$!
+    sleep 2
+    code=$(uninstall HKLM)
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    [ "$code:$(entries)" = "6:1" ] ||
+        problem "$where: uninstalling with a file held open in .vornik-old ended with $code and $(entries) entries, not 6 and 1"
+    code=$(uninstall HKLM)
+    [ "$code" = 0 ] && eventually nothing_installed || problem "$where: uninstalling once the file was released ended with $code or left something"
+    [ $status -ne 0 ] ||
+        said "$where: a held Start menu entry (6), a refused registry write (6) and Vornik started meanwhile (5) left the older version as it was; a held leftover made the uninstaller end with 6"
+}
+
 # Runs the installer as on an old system or processor, which it must refuse
 # with CODE, installing nothing.
 check_refused() {
@@ -454,6 +608,8 @@ windows_version win10
 check_mode AllUsers pei-x86-64
 check_mode CurrentUser pei-x86-64
 check_upgrades
+check_trust
+check_faults
 check_pages
 windows=win7
 windows_version win7

@@ -50,8 +50,36 @@ if [ ${#authenticode[@]} -gt 0 ]; then
     signing=(-DFINALIZE_UNINSTALLER="$PWD/scripts/helpers/authenticode.sh" -DAUTHENTICODE_MODE="${authenticode[0]}"
         -DAUTHENTICODE_DIR="${authenticode[1]}")
 fi
-makensis -V2 -DVERSION="$version" -DPROGRAM64="$(realpath "$stage64")" -DPROGRAM32="$(realpath "$stage32")" \
-    -DICON="$(realpath "$icon")" -DOUTFILE="$(realpath -m "$out")" "${signing[@]}" packaging/windows/installer.nsi \
+defines=(-DVERSION="$version" -DPROGRAM64="$(realpath "$stage64")" -DPROGRAM32="$(realpath "$stage32")"
+    -DICON="$(realpath "$icon")" -DOUTFILE="$(realpath -m "$out")")
+# A silent installation or uninstallation must never wait for a click: every
+# message box that one can reach, MultiUser.nsh's and MUI's included, has
+# an answer for silent runs (/SD). Read from the script as makensis expands
+# it, every macro inserted; the one box exempt is MUI's question on Cancel,
+# which no silent run can click.
+makensis -V1 -PPO "${defines[@]}" packaging/windows/installer.nsi >"$log" 2>&1 ||
+    fail "makensis could not read the script: $(tail -n 1 "$log")"
+waiting=$(python3 - "$log" <<'PYTHON'
+import re
+import sys
+
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+for start in re.finditer(r"(?m)^[ \t]*MessageBox\b", text):
+    # The statement runs to the first line end outside quotes.
+    quote, end = None, start.end()
+    while end < len(text) and (quote or text[end] != "\n"):
+        if quote and text[end] == quote:
+            quote = None
+        elif not quote and text[end] in "\"'`":
+            quote = text[end]
+        end += 1
+    statement = text[start.start():end]
+    if "/SD" not in statement and "mui.Quit" not in statement:
+        print(" ".join(statement.split())[:120])
+PYTHON
+) || fail "reading the script's message boxes failed"
+[ -z "$waiting" ] || fail "a message box would wait in a silent run (no /SD): $waiting"
+makensis -V2 "${defines[@]}" "${signing[@]}" packaging/windows/installer.nsi \
     >"$log" 2>&1 || fail "makensis failed: $(grep -m 1 -iE 'error|authenticode' "$log" || tail -n 1 "$log")"
 if [ ${#authenticode[@]} -gt 0 ]; then
     scripts/helpers/authenticode.sh "${authenticode[0]}" "$(basename "$out")" "${authenticode[1]}" "$out" || exit 1
