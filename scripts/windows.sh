@@ -39,10 +39,14 @@ case ${1:-} in
 "") ;;
 *) fail "usage: scripts/windows.sh [--no-tests]" ;;
 esac
-signatures=${VORNIK_SIGNATURES:-}
-if [ -n "$signatures" ]; then
-    signatures=$(realpath "$signatures")
-    compgen -G "$signatures/*.sig" >/dev/null || fail "VORNIK_SIGNATURES names no folder of signatures"
+# The signatures are read before anything is removed: they may lie in the
+# folder this build writes anew (build/windows/signatures).
+signatures=
+if [ -n "${VORNIK_SIGNATURES:-}" ]; then
+    compgen -G "$VORNIK_SIGNATURES/*.sig" >/dev/null || fail "VORNIK_SIGNATURES names no folder of signatures"
+    signatures=$(mktemp -d)
+    trap 'rm -rf "$signatures"' EXIT
+    cp "$VORNIK_SIGNATURES"/*.sig "$signatures/" || fail "could not read the signatures in $VORNIK_SIGNATURES"
 fi
 
 rm -rf build/windows build/windows.partial
@@ -73,7 +77,7 @@ start_wine() {
     # Started with standard input closed (as a CI service may start it), wine's
     # uninstallers failed, every one: wine gets /dev/null instead.
     exec </dev/null
-    trap stop_wine EXIT
+    trap 'stop_wine; [ -z "$signatures" ] || rm -rf "$signatures"' EXIT
     start_xvfb build/win64 || exit 1
     for pair in "win64:$WINEPREFIX64" "win32:$WINEPREFIX32"; do
         IFS=: read -r kind prefix <<<"$pair"

@@ -3,18 +3,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds what a release folder holds from its source archive and compares the bytes (run by .ci/run).
 # Usage: scripts/checks/rebuild.sh OUTPUT_DIR   (build/windows or build/linux-portable, signed or not)
-# Unpacks OUTPUT_DIR's vornik-<version>-source.tar.xz into a fresh folder
-# elsewhere, without git, under another umask and time zone, and runs the
-# one command its REBUILD.txt names, with --no-tests: the files were tested
-# when they were built, and this compares bytes. Where OUTPUT_DIR holds
-# signatures/ (scripts/sign-release.sh), the rebuild attaches them
-# (VORNIK_SIGNATURES; VORNIK_SIGNATURES_CA names the certificates they are
-# checked against, the system's unless given). Fails with one line unless
-# the rebuilt folder's SHA256SUMS equals OUTPUT_DIR's: every file the same
-# bytes.
+# First every file of OUTPUT_DIR must be what its SHA256SUMS says, and
+# every file be listed there (but the signatures scripts/sign-release.sh
+# adds, which no build makes). Then it unpacks OUTPUT_DIR's
+# vornik-<version>-source.tar.xz into a fresh folder elsewhere, without git,
+# under another umask and time zone, and runs the one command its
+# REBUILD.txt names, with --no-tests: the files were tested when they were
+# built, and this compares bytes. Where OUTPUT_DIR holds signatures/
+# (scripts/sign-release.sh), the rebuild attaches them from inside the
+# folder it writes anew, as a user who rebuilds in place would
+# (VORNIK_SIGNATURES=build/windows/signatures; VORNIK_SIGNATURES_CA names
+# the certificates they are checked against, the system's unless given).
+# Fails with one line unless the rebuilt folder's SHA256SUMS equals
+# OUTPUT_DIR's: every file the same bytes.
 # Run by root, it rebuilds as an ordinary user of its own (vornik-rebuild,
 # made when missing), started with an empty environment but for a short
-# list, in folders of that user's own. What the user reads of root's (the
+# list, in a session of its own without root's terminal (no program of the
+# archive's can type into it), in folders of that user's own. What the user reads of root's (the
 # source archive, the signatures, and the cache entries root's last build of
 # the same kind used: static Qts, Qt's source, sysroots and their packages)
 # root copies into a folder that root owns and the user can only read,
@@ -34,6 +39,13 @@ archives=("$out"/vornik-*-source.tar.xz)
 [ ${#archives[@]} -eq 1 ] || fail "$out holds no single source archive"
 [ -f "$out/SHA256SUMS" ] || fail "$out holds no SHA256SUMS"
 name=$(basename "${archives[0]}" .tar.xz)
+# The folder vouched for: every file as listed, none unlisted.
+(cd "$out" && sha256sum --strict --quiet -c SHA256SUMS) >/dev/null 2>&1 ||
+    fail "$out does not match its SHA256SUMS: $(cd "$out" && sha256sum --strict --quiet -c SHA256SUMS 2>&1 | head -n 1)"
+unlisted=$(cd "$out" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatures/*' ! -name InRelease \
+    ! -name 'vornik-archive-keyring.gpg' -printf '%P\n' | LC_ALL=C sort |
+    comm -23 - <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))
+[ -z "$unlisted" ] || fail "$out holds files its SHA256SUMS does not list: $(paste -sd' ' <<<"$unlisted")"
 # The build that made it, whose cache entries the rebuild needs.
 kind=linux-portable
 ! compgen -G "$out/vornik-*-windows-setup.exe" >/dev/null || kind=windows
@@ -76,7 +88,7 @@ fi
 environment=(HOME="$home" USER="$(id -un "${user:-$(id -u)}")" LOGNAME="$(id -un "${user:-$(id -u)}")"
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TZ=Asia/Shanghai
     XDG_CACHE_HOME="$home/.cache" VORNIK_CACHE_SHARED="$shared/cache")
-[ ! -d "$shared/signatures" ] || environment+=(VORNIK_SIGNATURES="$shared/signatures")
+[ ! -d "$shared/signatures" ] || environment+=(VORNIK_SIGNATURES="build/$kind/signatures")
 [ ! -f "$shared/signatures-ca.pem" ] || environment+=(VORNIK_SIGNATURES_CA="$shared/signatures-ca.pem")
 as_user+=(env -i "${environment[@]}")
 
@@ -84,11 +96,19 @@ scratch=$("${as_user[@]}" mktemp -d /tmp/vornik-rebuild.XXXXXX)
 # The arguments expand in the user's shell, under the user's umask.
 # shellcheck disable=SC2016
 "${as_user[@]}" bash -c 'umask 027 && tar -xJf "$1" -C "$2"' - "$shared/$name.tar.xz" "$scratch"
+if [ -d "$shared/signatures" ]; then
+    # shellcheck disable=SC2016
+    "${as_user[@]}" bash -c 'umask 027 && mkdir -p "$2" && cp "$1"/*.sig "$2/"' - "$shared/signatures" \
+        "$scratch/$name/vornik/build/$kind/signatures"
+fi
 command=$("${as_user[@]}" sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && ||p" "$scratch/$name/REBUILD.txt")
 [ -n "$command" ] || fail "$name/REBUILD.txt names no command to rebuild with"
 echo "rebuild: $command --no-tests in $scratch/$name/vornik${user:+, as $user}"
+# The archive's code in a session of its own, its input and output no
+# terminal.
 # shellcheck disable=SC2016
-"${as_user[@]}" bash -c 'umask 027 && cd "$1" && exec "$2" --no-tests' - "$scratch/$name/vornik" "$command" ||
+"${as_user[@]}" setsid --wait bash -c 'umask 027 && cd "$1" && exec "$2" --no-tests' - "$scratch/$name/vornik" \
+    "$command" </dev/null 2>&1 | cat ||
     fail "$command failed in the unpacked source archive"
 if [ -n "$(find "$scratch" ! -user "$(stat -c %U "$scratch")" -print -quit)" ]; then
     keep=1

@@ -11,19 +11,26 @@
 #  - keys made here: a CA with a code-signing and a time-stamping
 #    certificate (openssl), valid from 2000, and an OpenPGP key (gpg);
 #  - scripts/sign-release.sh without keys refuses in one line and changes
-#    nothing; with them it signs both copies;
+#    nothing, and so it does with an OpenPGP key named by less than its
+#    full fingerprint, with a code-signing key whose certificate does not
+#    verify, from a working tree whose installer script makes another
+#    installer than the folder's, and with the Authenticode key alone for a
+#    folder whose SHA256SUMS is signed already (whose SHA256SUMS.asc would
+#    go stale); with both keys it signs both copies;
 #  - osslsigncode verify, against the throwaway CA, passes for both programs
 #    and the installer, time stamps included; the signed installer installs
 #    silently under 32-bit wine, the uninstall.exe it writes verifies too,
 #    and the program computes 100 kW single-phase;
 #  - gpgv accepts each SHA256SUMS.asc, and refuses it once a byte of
 #    SHA256SUMS changed;
+#  - the apt repository has its indices by hash too, and InRelease alone,
+#    valid for 30 days;
 #  - in Debian 11 (tests/bullseye.sh): the apt repository as a file: source
 #    with signed-by: apt-get update and install the package; a later version
 #    (the same scripts, the version raised) published into the same folder
-#    and signed arrives with apt-get upgrade; a changed byte in Packages, or
-#    a Release signed by another key, makes apt-get update fail, and nothing
-#    is installed from it.
+#    and signed arrives with apt-get upgrade; a changed byte in Packages, a
+#    Release signed by another key, or one whose Valid-Until has passed,
+#    makes apt-get update fail, and nothing is installed from it.
 # A check && another || fail: a failure when either fails.
 # shellcheck disable=SC2015
 set -euo pipefail
@@ -127,6 +134,59 @@ export VORNIK_GPG_KEY VORNIK_SIGN_PKCS12=$keys/code.p12 VORNIK_SIGN_PASSWORD_FIL
 export VORNIK_SIGN_TSA_CERTS=$keys/tsa-chain.pem VORNIK_SIGN_TSA_KEY=$keys/tsa.key
 unset VORNIK_SIGN_TIMESTAMP_URL
 
+# Refusals, each in one line and changing nothing: COPY_OF (windows or
+# linux-portable) is signed from PROJECT with the environment given.
+refuses() {
+    local what=$1 pattern=$2 project=$3 copy=$scratch/refused-copy before
+    shift 3
+    rm -rf "$copy"
+    cp -a "$out/$1" "$copy"
+    shift
+    before=$(cd "$copy" && find . -type f -exec sha256sum {} + | sort)
+    if env "$@" "$project/scripts/sign-release.sh" "$copy" >"$scratch/refused" 2>&1; then
+        fail "sign-release.sh signed $what"
+    fi
+    [ "$(wc -l <"$scratch/refused")" = 1 ] && grep -q "^sign-release: .*$pattern" "$scratch/refused" ||
+        fail "sign-release.sh did not refuse $what in one line: $(cat "$scratch/refused")"
+    [ "$(cd "$copy" && find . -type f -exec sha256sum {} + | sort)" = "$before" ] || fail "sign-release.sh changed files of $what"
+}
+refuses "with an OpenPGP key named by a part of its user ID" "full fingerprint" "$PWD" linux-portable \
+    VORNIK_GPG_KEY="Vornik throwaway"
+# A code-signing certificate from an authority neither the key's file nor
+# the system holds.
+(
+    cd "$keys"
+    openssl req -new -newkey rsa:2048 -nodes -keyout other-ca.key -out other-ca.pem -x509 -days 36500 \
+        -subj "/CN=Unknown CA" -addext "basicConstraints=critical,CA:true" -addext "keyUsage=critical,keyCertSign"
+    openssl req -new -newkey rsa:2048 -nodes -keyout other.key -out other.csr -subj "/CN=Vornik unknown signer"
+    printf 'basicConstraints=critical,CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,codeSigning\n' \
+        >other.ext
+    openssl x509 -req -in other.csr -CA other-ca.pem -CAkey other-ca.key -CAcreateserial -days 36500 -extfile other.ext \
+        -out other.pem
+    openssl pkcs12 -export -inkey other.key -in other.pem -passout file:password -out other.p12
+) >"$scratch/openssl-other.log" 2>&1 || fail "making a certificate of an unknown authority failed"
+refuses "with a certificate that does not verify" "does not verify" "$PWD" windows VORNIK_GPG_KEY= \
+    VORNIK_SIGN_PKCS12="$keys/other.p12"
+# A working tree whose installer script is not the one the folder's
+# installer was made with.
+changed_tree=$scratch/changed-tree
+mkdir -p "$changed_tree/build"
+git ls-files -z | xargs -0 cp --parents -t "$changed_tree"
+cp -a build/windows-stage "$changed_tree/build/"
+sed -i 's/^BrandingText .*/BrandingText "changed"/' "$changed_tree/packaging/windows/installer.nsi"
+refuses "from a working tree that makes another installer" "is not .*windows-setup.exe" "$changed_tree" windows \
+    VORNIK_GPG_KEY=
+# Signed in two passes, OpenPGP first: the second, with Authenticode alone,
+# would leave the .asc stale.
+twice=$scratch/twice
+cp -a "$out/windows" "$twice"
+env VORNIK_SIGN_PKCS12= VORNIK_SIGN_PASSWORD_FILE= scripts/sign-release.sh "$twice" >/dev/null ||
+    fail "signing with OpenPGP alone failed"
+rm -rf "$out/twice" && mv "$twice" "$out/twice"
+refuses "with Authenticode alone after OpenPGP" "SHA256SUMS.asc" "$PWD" twice VORNIK_GPG_KEY=
+rm -rf "$out/twice" "$changed_tree"
+said "sign-release.sh refused in one line, changing nothing: a key named by part of its user ID, a certificate that does not verify, another installer script, a second pass that would leave SHA256SUMS.asc stale"
+
 scripts/sign-release.sh "$out/windows" "$out/linux-portable" || fail "sign-release.sh failed (above)"
 
 # Authenticode, against the throwaway CA.
@@ -177,6 +237,19 @@ for folder in "$out/windows" "$out/linux-portable"; do
 done
 said "gpgv accepts both SHA256SUMS.asc and refuses them once a byte of SHA256SUMS changed"
 
+# The apt repository: each index also by its hash, InRelease alone, valid
+# for 30 days from now.
+dist=$out/linux-portable/apt/dists/portable
+for index in "$dist"/main/binary-*/Packages*; do
+    cmp -s "$index" "$(dirname "$index")/by-hash/SHA256/$(sha256sum <"$index" | cut -d' ' -f1)" ||
+        fail "${index#"$dist"/} has no copy by its hash"
+done
+[ ! -e "$dist/Release.gpg" ] || fail "the repository has a Release.gpg, which signs a Release without Valid-Until"
+valid_until=$(date -d "$(sed -n 's/^Valid-Until: //p' "$dist/InRelease")" +%s) || fail "InRelease has no Valid-Until"
+[ "$valid_until" -gt "$(date -d 'now + 29 days' +%s)" ] && [ "$valid_until" -le "$(date -d 'now + 30 days' +%s)" ] ||
+    fail "InRelease is valid until $(sed -n 's/^Valid-Until: //p' "$dist/InRelease"), not for 30 days from now"
+said "the apt repository has its indices by hash, and InRelease alone, valid for 30 days"
+
 # The apt repository in Debian 11: installed, upgraded, tampering refused.
 # The later version's is dated like the first's, by the commit.
 SOURCE_DATE_EPOCH=$(source_date)
@@ -199,13 +272,25 @@ other=$scratch/other
 cp -a "$out/linux-portable/apt" "$other"
 OTHER_KEY=$(new_gpg_key "Someone else <else@vornik.invalid>") || fail "making a second OpenPGP key failed"
 gpg --batch --yes --local-user "$OTHER_KEY" --clearsign --output "$other/dists/portable/InRelease" "$other/dists/portable/Release"
-gpg --batch --yes --local-user "$OTHER_KEY" --armor --detach-sign --output "$other/dists/portable/Release.gpg" \
-    "$other/dists/portable/Release"
+# One whose InRelease is no longer valid, as an old one handed on again is.
+expired=$scratch/expired
+cp -a "$out/linux-portable/apt" "$expired"
+sed "/^Date: /a Valid-Until: $(LC_ALL=C date -u -R -d '1 day ago')" "$expired/dists/portable/Release" |
+    gpg --batch --yes --local-user "$VORNIK_GPG_KEY" --clearsign --output "$expired/dists/portable/InRelease"
+# One with a changed byte in Packages, wherever apt may fetch it from (by
+# hash too).
 tampered=$scratch/tampered
 cp -a "$out/linux-portable/apt" "$tampered"
-sed -i 's/^Description: electrical load calculator/Description: electrical load calculatoR/' \
-    "$tampered/dists/portable/main/binary-amd64/Packages"
-xz -6 -T1 -c "$tampered/dists/portable/main/binary-amd64/Packages" >"$tampered/dists/portable/main/binary-amd64/Packages.xz"
+list=$tampered/dists/portable/main/binary-amd64
+declare -A named_by=()
+for index in Packages Packages.xz; do
+    named_by[$index]=$list/by-hash/SHA256/$(sha256sum <"$list/$index" | cut -d' ' -f1)
+done
+sed -i 's/^Description: electrical load calculator/Description: electrical load calculatoR/' "$list/Packages"
+xz -6 -T1 -c "$list/Packages" >"$list/Packages.xz"
+for index in Packages Packages.xz; do
+    cp "$list/$index" "${named_by[$index]}"
+done
 
 root=$scratch/bullseye
 cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"
@@ -235,7 +320,8 @@ rm -rf "$published" && cp -a "$later_folder/apt" "$published"
 in_debian 'apt update && apt upgrade -y' || fail "apt could not upgrade: $(tail -n 3 "$scratch/debian.log")"
 [ "$(installed_version)" = "$later" ] || fail "apt upgrade left $(installed_version), not $later"
 said "in Debian 11, apt installed $version from the signed repository and upgraded it to $later published into the same folder"
-for bad in "$other:a Release signed by another key" "$tampered:a changed byte in Packages"; do
+for bad in "$other:a Release signed by another key" "$tampered:a changed byte in Packages" \
+    "$expired:an InRelease whose Valid-Until has passed"; do
     in_debian 'dpkg -r org.vornik.vornik && rm -rf /var/lib/apt/lists/*' || fail "dpkg could not remove the package"
     rm -rf "$published" && cp -a "${bad%%:*}" "$published"
     if in_debian 'apt update -o APT::Update::Error-Mode=any'; then

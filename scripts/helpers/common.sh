@@ -107,10 +107,10 @@ source_date() {
 # other file in it and in its folders (apt/), by path, so that what was
 # handed on can be checked against what its source archive rebuilds
 # (sha256sum -c SHA256SUMS). Not listed: the signatures that
-# scripts/sign-release.sh adds (signatures/, SHA256SUMS.asc, InRelease,
-# Release.gpg and the apt keyring), which no rebuild makes.
+# scripts/sign-release.sh adds (signatures/, SHA256SUMS.asc, InRelease and
+# the apt keyring), which no rebuild makes.
 write_sha256sums() {
-    (cd "$1" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatures/*' ! -name InRelease ! -name Release.gpg \
+    (cd "$1" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatures/*' ! -name InRelease \
         ! -name 'vornik-archive-keyring.gpg' -printf '%P\0' | LC_ALL=C sort -z |
         xargs -0 sha256sum -- >SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS)
 }
