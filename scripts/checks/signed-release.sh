@@ -146,7 +146,9 @@ refuses() {
     if env "$@" "$project/scripts/sign-release.sh" "$copy" >"$scratch/refused" 2>&1; then
         fail "sign-release.sh signed $what"
     fi
-    [ "$(wc -l <"$scratch/refused")" = 1 ] && grep -q "^sign-release: .*$pattern" "$scratch/refused" ||
+    # Its last line names why (one before it may say which half has no key).
+    tail -n 1 "$scratch/refused" | grep -q "^sign-release: .*$pattern" &&
+        [ "$(grep -cv '^sign-release: no [A-Za-z]* key ([A-Z_]*): ' "$scratch/refused")" = 1 ] ||
         fail "sign-release.sh did not refuse $what in one line: $(cat "$scratch/refused")"
     [ "$(cd "$copy" && find . -type f -exec sha256sum {} + | sort)" = "$before" ] || fail "sign-release.sh changed files of $what"
 }
