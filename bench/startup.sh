@@ -13,7 +13,7 @@
 # Usage: bench/startup.sh [--windows|--portable] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/helpers/common.sh
+source scripts/lib.sh
 windows=false
 portable=false
 case ${1:-} in
@@ -40,16 +40,16 @@ if $portable; then
     programs=(build/linux-amd64/window/vornik build/release/window/vornik)
 fi
 if $windows; then
-    [ -f build/win64/vornik.exe ] || { echo "startup.sh: run scripts/windows.sh first" >&2; exit 1; }
-    export WINEPREFIX=$PWD/build/win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    [ -f build/windows-x86_64/vornik.exe ] || { echo "startup.sh: run scripts/windows.sh first" >&2; exit 1; }
+    export WINEPREFIX=$PWD/build/wine/windows-x86_64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     trap 'wineserver -k 2>/dev/null; kill "$(cat "$scratch/xvfb.pid")" 2>/dev/null; rm -rf "$scratch"' EXIT
     wineserver -p
     # The probe runs a program by path alone; wine takes the .exe as its argument.
     programs=()
-    mkdir -p build/win64/startup
+    mkdir -p build/windows-x86_64/startup
     for exe in vornik bare_window; do
-        name=build/win64/startup/$exe.exe-under-wine
-        printf '#!/bin/sh\nexec wine %s\n' "$PWD/build/win64/$exe.exe" >"$name"
+        name=build/windows-x86_64/startup/$exe.exe-under-wine
+        printf '#!/bin/sh\nexec wine %s\n' "$PWD/build/windows-x86_64/$exe.exe" >"$name"
         chmod +x "$name"
         programs+=("$name")
     done

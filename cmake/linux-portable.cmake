@@ -1,30 +1,30 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The portable Linux program, for x86_64 or arm64: clang against a Debian 11
-# sysroot (scripts/helpers/linux-sysroot.sh) that holds GCC 12's libstdc++, so that
+# sysroot (scripts/steps/sysroot.sh) that holds GCC 12's libstdc++, so that
 # the result needs nothing newer than the glibc of Debian 10. Used for the
 # static Qt and for the program alike.
-# VORNIK_PORTABLE_ARCH (amd64 or arm64) and VORNIK_SYSROOT come from the
+# VORNIK_ARCH (amd64 or arm64) and VORNIK_SYSROOT come from the
 # environment when it has them, and are kept in the cache for later runs.
 set(CMAKE_SYSTEM_NAME Linux)
 
-foreach(variable VORNIK_PORTABLE_ARCH VORNIK_SYSROOT)
+foreach(variable VORNIK_ARCH VORNIK_SYSROOT)
     if(DEFINED ENV{${variable}})
         set(${variable} "$ENV{${variable}}" CACHE STRING "" FORCE)
     endif()
     if(NOT ${variable})
-        message(FATAL_ERROR "${variable} is not set (scripts/linux-portable.sh sets it)")
+        message(FATAL_ERROR "${variable} is not set (scripts/release/driver.py sets it)")
     endif()
     # try_compile's projects read this file again without the cache.
     set(ENV{${variable}} "${${variable}}")
 endforeach()
 
-if(VORNIK_PORTABLE_ARCH STREQUAL "amd64")
+if(VORNIK_ARCH STREQUAL "amd64")
     set(CMAKE_SYSTEM_PROCESSOR x86_64)
-elseif(VORNIK_PORTABLE_ARCH STREQUAL "arm64")
+elseif(VORNIK_ARCH STREQUAL "arm64")
     set(CMAKE_SYSTEM_PROCESSOR aarch64)
 else()
-    message(FATAL_ERROR "VORNIK_PORTABLE_ARCH is ${VORNIK_PORTABLE_ARCH}, not amd64 or arm64")
+    message(FATAL_ERROR "VORNIK_ARCH is ${VORNIK_ARCH}, not amd64 or arm64")
 endif()
 set(_vornik_triple ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
 

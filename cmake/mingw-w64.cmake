@@ -1,21 +1,21 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for Windows with Debian's MinGW-w64 (the posix thread model,
-# which C++ threads and Qt need), for the processor VORNIK_WINDOWS_ARCH names:
+# which C++ threads and Qt need), for the processor VORNIK_ARCH names:
 # x86_64 (64-bit Windows) or i686 (32-bit Windows). Used for the static Qt and
 # for the program alike, so both come from one compiler with one set of flags.
-# VORNIK_WINDOWS_ARCH comes from the environment when it has it, and is kept
-# in the cache for later runs.
+# VORNIK_ARCH comes from the environment when it has it (the preset's, or
+# the Qt build script's), and is kept in the cache for later runs.
 set(CMAKE_SYSTEM_NAME Windows)
 
-if(DEFINED ENV{VORNIK_WINDOWS_ARCH})
-    set(VORNIK_WINDOWS_ARCH "$ENV{VORNIK_WINDOWS_ARCH}" CACHE STRING "" FORCE)
+if(DEFINED ENV{VORNIK_ARCH})
+    set(VORNIK_ARCH "$ENV{VORNIK_ARCH}" CACHE STRING "" FORCE)
 endif()
 # try_compile's projects read this file again without the cache.
-set(ENV{VORNIK_WINDOWS_ARCH} "${VORNIK_WINDOWS_ARCH}")
-if(VORNIK_WINDOWS_ARCH STREQUAL "x86_64")
+set(ENV{VORNIK_ARCH} "${VORNIK_ARCH}")
+if(VORNIK_ARCH STREQUAL "x86_64")
     set(CMAKE_SYSTEM_PROCESSOR x86_64)
-elseif(VORNIK_WINDOWS_ARCH STREQUAL "i686")
+elseif(VORNIK_ARCH STREQUAL "i686")
     set(CMAKE_SYSTEM_PROCESSOR x86)
     # Debian's i686 compiler does its arithmetic on the x87 unit, whose
     # 80-bit registers round a product or quotient twice when it is stored.
@@ -25,9 +25,9 @@ elseif(VORNIK_WINDOWS_ARCH STREQUAL "i686")
     string(APPEND CMAKE_C_FLAGS_INIT " -msse2 -mfpmath=sse")
     string(APPEND CMAKE_CXX_FLAGS_INIT " -msse2 -mfpmath=sse")
 else()
-    message(FATAL_ERROR "VORNIK_WINDOWS_ARCH is \"${VORNIK_WINDOWS_ARCH}\", not x86_64 or i686")
+    message(FATAL_ERROR "VORNIK_ARCH is \"${VORNIK_ARCH}\", not x86_64 or i686")
 endif()
-set(_vornik_triple ${VORNIK_WINDOWS_ARCH}-w64-mingw32)
+set(_vornik_triple ${VORNIK_ARCH}-w64-mingw32)
 
 set(CMAKE_C_COMPILER ${_vornik_triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_vornik_triple}-g++-posix)
@@ -53,7 +53,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Test executables built here run under wine: wine64 for 64-bit programs,
 # wine (which runs 32-bit ones too) otherwise.
-if(VORNIK_WINDOWS_ARCH STREQUAL "x86_64")
+if(VORNIK_ARCH STREQUAL "x86_64")
     find_program(VORNIK_WINE NAMES wine64 wine)
 else()
     find_program(VORNIK_WINE NAMES wine)

@@ -4,7 +4,7 @@
 # Builds the program (quietly; the log is kept in build/app) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/helpers/common.sh
+source scripts/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 mkdir -p build/app
 echo "Building Vornik..."

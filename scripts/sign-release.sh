@@ -37,15 +37,8 @@
 # signed and verified; a failure ends the script with one line naming it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/helpers/common.sh
-[ $# -gt 0 ] || {
-    echo "usage: scripts/sign-release.sh FOLDER..." >&2
-    exit 1
-}
-fail() {
-    echo "sign-release: $*" >&2
-    exit 1
-}
+source scripts/lib.sh
+[ $# -gt 0 ] || fail "usage: scripts/sign-release.sh FOLDER..."
 
 authenticode=
 if [ -n "${VORNIK_SIGN_PKCS12:-}${VORNIK_SIGN_PASSWORD_FILE:-}" ]; then
@@ -91,39 +84,49 @@ verify_authenticode() {
 }
 
 # The Windows files: signed in a copy of what windows.sh staged, which must
-# be what the folder holds.
+# be what the folder holds. Which program is which comes from the targets'
+# table: each Windows target's stage is build/windows-stage/TARGET.
 sign_windows() {
-    local folder=$1 work=$2 stage=build/windows-stage setup name
+    local folder=$1 work=$2 stage=build/windows-stage setup target triple file stage64='' stage32=''
+    local programs=()
     [ -d "$stage" ] || fail "$stage is missing: sign the Windows files where scripts/windows.sh built them"
     setup=$(basename "$folder"/vornik-*-windows-setup.exe)
     [ ! -e "$folder/signatures" ] || fail "$folder is signed already"
-    for name in 64/vornik.exe:vornik.exe 32/vornik.exe:vornik-32bit.exe "$setup:$setup"; do
-        cmp -s "$stage/${name%%:*}" "$folder/${name#*:}" ||
-            fail "$folder/${name#*:} is not the file scripts/windows.sh staged in $stage"
-    done
-    cp -a "$stage/64" "$stage/32" "$work/"
+    while read -r target triple file; do
+        cmp -s "$stage/$target/vornik.exe" "$folder/$file" ||
+            fail "$folder/$file is not the program scripts/windows.sh staged in $stage/$target"
+        cp -a "$stage/$target" "$work/"
+        programs+=("$target:$file")
+        case $triple in
+        x86_64-*) stage64=$work/$target ;;
+        i686-*) stage32=$work/$target ;;
+        esac
+    done < <(awk '!/^#/ && $2 == "windows" { print $1, $4, $NF }' scripts/release/targets.txt)
+    { [ -n "$stage64" ] && [ -n "$stage32" ]; } || fail "scripts/release/targets.txt names no 64-bit and 32-bit Windows target"
+    cmp -s "$stage/$setup" "$folder/$setup" || fail "$folder/$setup is not the installer scripts/windows.sh staged in $stage"
     # The time stamps at the commit's time, as the stage's files are dated.
-    SOURCE_DATE_EPOCH=$(stat -c %Y "$stage/64/vornik.exe")
+    SOURCE_DATE_EPOCH=$(stat -c %Y "$stage64/vornik.exe")
     export SOURCE_DATE_EPOCH
     # The installer this script makes must be the one that was built and
     # tested: the same script and version make the same bytes.
-    scripts/helpers/windows-installer.sh "$work/64" "$work/32" "$stage/org.vornik.Vornik.ico" "$work/unsigned-$setup" \
+    scripts/steps/windows-installer.sh "$stage64" "$stage32" "$stage/org.vornik.Vornik.ico" "$work/unsigned-$setup" \
         >/dev/null || exit 1
     cmp -s "$work/unsigned-$setup" "$folder/$setup" ||
         fail "the installer made here from $stage is not $folder/$setup: sign where that was built, from the same commit"
-    scripts/helpers/authenticode.sh sign vornik.exe "$work/signatures" "$work/64/vornik.exe" || exit 1
-    scripts/helpers/authenticode.sh sign vornik-32bit.exe "$work/signatures" "$work/32/vornik.exe" || exit 1
-    scripts/helpers/windows-installer.sh --sign "$work/signatures" "$work/64" "$work/32" \
-        "$stage/org.vornik.Vornik.ico" "$work/$setup" >/dev/null || exit 1
-    for name in 64/vornik.exe 32/vornik.exe "$setup"; do
-        verify_authenticode "$work/$name" "$work"
+    for program in "${programs[@]}"; do
+        scripts/steps/authenticode.sh sign "${program#*:}" "$work/signatures" "$work/${program%%:*}/vornik.exe" || exit 1
     done
-    cp "$work/64/vornik.exe" "$work/release/vornik.exe"
-    cp "$work/32/vornik.exe" "$work/release/vornik-32bit.exe"
+    scripts/steps/windows-installer.sh --sign "$work/signatures" "$stage64" "$stage32" \
+        "$stage/org.vornik.Vornik.ico" "$work/$setup" >/dev/null || exit 1
+    for program in "${programs[@]}"; do
+        verify_authenticode "$work/${program%%:*}/vornik.exe" "$work"
+        cp "$work/${program%%:*}/vornik.exe" "$work/release/${program#*:}"
+    done
+    verify_authenticode "$work/$setup" "$work"
     cp "$work/$setup" "$work/release/$setup"
     cp -r "$work/signatures" "$work/release/"
     write_sha256sums "$work/release"
-    echo "sign-release: $folder: vornik.exe, vornik-32bit.exe, the uninstaller and $setup signed; their signatures in $folder/signatures"
+    echo "sign-release: $folder: the programs, the uninstaller and $setup signed; their signatures in $folder/signatures"
 }
 
 # The apt repository's suites: each Release, valid from its date until

@@ -2,12 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every test on Linux, in the builds named in CMakePresets.json:
-#  release   the optimized program: core and window tests (offscreen at
-#            three scales and a larger font, on Wayland in a private weston,
-#            without a Chinese font or Qt's translations), the program's
-#            start-up messages, the README's commands, desktop entry and
-#            metainfo validation, the licence information of every file,
-#            then the Debian package (contents, lintian, manual pages);
+#  release   the Debian 12 target, built, tested and packed as a release
+#            (scripts/debian-12.sh, into build/debian-12/):
+#            core and window tests (offscreen at three scales and a larger
+#            font, on Wayland in a private weston, without a Chinese font or
+#            Qt's translations), the program's start-up messages, the
+#            README's commands, desktop entry and metainfo validation, the
+#            licence information of every file, then the Debian package
+#            (contents, lintian, manual pages);
 #  app       what a packager builds, without GoogleTest or Google Benchmark;
 #  sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #  clang     the core's tests built by clang, whose optimizer moves
@@ -17,16 +19,12 @@
 # The Windows build and its tests are scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/helpers/common.sh
+source scripts/lib.sh
 use_utf8_locale
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages_for build test
 jobs=$(nproc)
 
-build_preset release
-ctest --preset release -j "$jobs"
-rm -f build/release/vornik_*.deb
-(cd build/release && cpack -G DEB >/dev/null)
-scripts/checks/debian-package.sh build/release
+scripts/debian-12.sh
 
 # What a packager builds: no tests and no benchmarks, with GoogleTest and
 # Google Benchmark treated as absent. It must build and install.

@@ -5,7 +5,7 @@
 # for the linux-amd64 and linux-arm64 presets, and scripts/checks/portable-packages.sh).
 # Usage: bullseye.sh [--own-network] [--more-users] ROOT PROGRAM [ARG...]
 # Where the program is of this machine's architecture, it runs in a chroot
-# of ROOT (a whole Debian 11 system, scripts/helpers/bullseye-root.sh) in namespaces
+# of ROOT (a whole Debian 11 system, scripts/steps/bullseye-root.sh) in namespaces
 # of its own: a mount namespace in which the project's folder (at the same
 # path), /proc and /dev appear in the root for this run alone, and, for a
 # user other than root, a user namespace in which that user is root, so no

@@ -10,24 +10,19 @@
 # the same keys must leave the clipboard as it was, and give 计算 the focus.
 set -euo pipefail
 program=$(realpath "${1:?usage: copy_table.sh PROGRAM}")
-# shellcheck source=scripts/helpers/common.sh
-source "$(dirname "$0")/../scripts/helpers/common.sh"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../scripts/lib.sh"
 make_scratch
-fail() {
-    echo "copy_table: $*" >&2
-    exit 1
-}
 use_utf8_locale
 start_xvfb "$scratch"
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 pids+=($!)
 window=
-for _ in $(seq 100); do
+shown() {
     window=$(xdotool search --onlyvisible --name 'Vornik程序' 2>/dev/null | head -n 1) || true
-    [ -z "$window" ] || break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "the program's window did not appear: $(head -c 300 "$scratch/program.log")"
+    [ -n "$window" ]
+}
+wait_until 10 shown || fail "the program's window did not appear: $(head -c 300 "$scratch/program.log")"
 xdotool windowfocus --sync "$window"
 sleep 0.5
 keys() {

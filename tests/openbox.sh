@@ -8,8 +8,8 @@
 # button openbox has beside the title. Its files live in DIR.
 # Usage: openbox.sh DIR COMMAND [ARGUMENT...]
 set -euo pipefail
-# shellcheck source=scripts/helpers/common.sh
-source "$(dirname "$0")/../scripts/helpers/common.sh"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../scripts/lib.sh"
 dir=${1:?usage: openbox.sh DIR COMMAND [ARGUMENT...]}
 shift
 mkdir -p "$dir"
@@ -26,12 +26,8 @@ sed -e 's|<titleLayout>[A-Z]*</titleLayout>|<titleLayout>NDSLIMC</titleLayout>|'
 setsid openbox --config-file "$dir/rc.xml" >"$dir/openbox.log" 2>&1 &
 echo $! >"$dir/openbox.pid"
 # Openbox has taken the display once it names itself on the root window.
-for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        "$@"
-        exit
-    fi
-    sleep 0.1
-done
-echo "openbox.sh: openbox did not start; see $dir/openbox.log" >&2
-exit 1
+openbox_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_until 10 openbox_running || fail "openbox did not start; see $dir/openbox.log"
+"$@"

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The portable policy's check and Depends, on small programs built here (a CTest of test.sh).
 
-Usage: portable_policy_test.py HELPERS_DIR (scripts/helpers)
+Usage: portable_policy_test.py STEPS_DIR (scripts/steps)
 
 Each case builds a program with this machine's C compiler, writes a policy
 and a sysroot that holds only Debian symbols files, and runs

@@ -29,8 +29,8 @@ check() {
 # sums into build/linux-portable/, and says whether it has a terminal.
 name=vornik-0.0.0-source
 tree=$scratch/tree/$name
-mkdir -p "$tree/vornik/scripts/helpers"
-cp "$project/scripts/helpers/reproducible-tar.sh" "$tree/vornik/scripts/helpers/"
+mkdir -p "$tree/vornik/scripts/steps"
+cp "$project/scripts/steps/reproducible-tar.sh" "$tree/vornik/scripts/steps/"
 cat >"$tree/vornik/scripts/linux-portable.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -euo pipefail
@@ -41,16 +41,16 @@ done
 [ "$(ps -o tty= -p $$ | tr -d ' ')" = "?" ] || terminal="$terminal, controlling"
 echo "build: terminal: $terminal"
 packed=$(mktemp)
-scripts/helpers/reproducible-tar.sh 1700000000 "$PWD/../.." vornik-0.0.0-source >"$packed"
+scripts/steps/reproducible-tar.sh 1700000000 "$PWD/../.." vornik-0.0.0-source >"$packed"
 mkdir -p build/linux-portable
 mv "$packed" build/linux-portable/vornik-0.0.0-source.tar.xz
 (cd build/linux-portable && sha256sum vornik-0.0.0-source.tar.xz >SHA256SUMS)
 SCRIPT
-chmod 755 "$tree/vornik/scripts/linux-portable.sh" "$tree/vornik/scripts/helpers/reproducible-tar.sh"
+chmod 755 "$tree/vornik/scripts/linux-portable.sh" "$tree/vornik/scripts/steps/reproducible-tar.sh"
 printf '    tar -xJf %s.tar.xz && cd %s/vornik && scripts/linux-portable.sh\n' "$name" "$name" >"$tree/REBUILD.txt"
 release=$scratch/release
 mkdir -p "$release"
-"$project/scripts/helpers/reproducible-tar.sh" 1700000000 "$scratch/tree" "$name" >"$release/$name.tar.xz"
+"$project/scripts/steps/reproducible-tar.sh" 1700000000 "$scratch/tree" "$name" >"$release/$name.tar.xz"
 (cd "$release" && sha256sum "$name.tar.xz" >SHA256SUMS)
 chmod -R go+rX "$scratch"
 

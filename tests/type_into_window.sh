@@ -14,7 +14,7 @@ input=${1:?usage: type_into_window.sh INPUT COMMAND [ARG...]}
 shift
 # xdotool finds the window by WM_NAME, which Qt writes in the program's
 # locale: in the C locale it holds no Vornik程序 (use_utf8_locale in
-# scripts/helpers/common.sh, which this script cannot reach inside the chroot).
+# scripts/lib.sh, which this script cannot reach inside the chroot).
 if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
     unset LC_ALL LC_CTYPE
     export LANG=C.UTF-8

@@ -9,8 +9,8 @@
 # DIR/runtime/wayland-vornik, the logs and the process ids.
 # Usage: weston.sh start DIR | weston.sh stop DIR
 set -euo pipefail
-# shellcheck source=scripts/helpers/common.sh
-source "$(dirname "$0")/../scripts/helpers/common.sh"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../scripts/lib.sh"
 action=${1:?usage: weston.sh start|stop DIR}
 dir=${2:?usage: weston.sh start|stop DIR}
 
@@ -33,13 +33,9 @@ start)
     XDG_RUNTIME_DIR=$dir/runtime setsid weston --backend=x11-backend.so --use-pixman --socket=wayland-vornik --idle-time=0 \
         --width=1024 --height=768 >"$dir/weston.log" 2>&1 &
     echo $! >"$dir/weston.pid"
-    for _ in $(seq 100); do
-        [ -S "$dir/runtime/wayland-vornik" ] && exit 0
-        sleep 0.1
-    done
-    echo "weston.sh: weston did not start; see $dir/weston.log" >&2
+    wait_until 10 test -S "$dir/runtime/wayland-vornik" && exit 0
     stop
-    exit 1
+    fail "weston did not start; see $dir/weston.log"
     ;;
 stop)
     stop

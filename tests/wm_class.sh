@@ -9,8 +9,8 @@
 set -euo pipefail
 program=${1:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
 desktop=${2:?usage: wm_class.sh PROGRAM DESKTOP_FILE}
-# shellcheck source=scripts/helpers/common.sh
-source "$(dirname "$0")/../scripts/helpers/common.sh"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../scripts/lib.sh"
 make_scratch
 want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ -n "$want" ] || { echo "wm_class: $desktop has no StartupWMClass" >&2; exit 1; }
@@ -21,12 +21,11 @@ ln -s "$(realpath "$program")" "$scratch/vornik-renamed"
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$scratch/vornik-renamed" >/dev/null 2>&1 &
 pids+=($!)
 window=
-for _ in $(seq 100); do
+shown() {
     window=$(xwininfo -root -tree 2>/dev/null | awk '/"Vornik程序"/ { print $1; exit }')
-    [ -z "$window" ] || break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "wm_class: the program's window did not appear" >&2; exit 1; }
+    [ -n "$window" ]
+}
+wait_until 10 shown || fail "the program's window did not appear"
 # WM_CLASS(STRING) = "instance", "class"
 got=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 if [ "$got" != "$want" ]; then

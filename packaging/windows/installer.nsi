@@ -43,12 +43,13 @@
 ; in Simplified Chinese, 使用说明 (the English one, linked from it, lies
 ; beside it).
 ;
-; scripts/helpers/windows-installer.sh makes it: makensis with -DVERSION=,
+; scripts/steps/windows-installer.sh makes it: makensis with -DVERSION=,
 ; -DPROGRAM64= and -DPROGRAM32= (folders that each hold vornik.exe,
 ; LICENSE.txt, THIRD-PARTY-NOTICES.txt, using.zh_CN.html and using.html),
 ; -DICON= and -DOUTFILE=, and to
 ; sign the uninstaller it holds, -DFINALIZE_UNINSTALLER= (authenticode.sh),
-; -DAUTHENTICODE_MODE= (sign or attach) and -DAUTHENTICODE_DIR=.
+; -DAUTHENTICODE_MODE= (sign or attach), -DAUTHENTICODE_DIR= and, to note the
+; signatures attached, -DAUTHENTICODE_USED=.
 Unicode true
 ManifestDPIAware true
 ManifestSupportedOS all
@@ -112,7 +113,7 @@ BrandingText "${APP_NAME} ${VERSION}"
 ; The files keep the times they were staged with (the commit's).
 SetDateSave on
 !ifdef FINALIZE_UNINSTALLER
-  !uninstfinalize '"${FINALIZE_UNINSTALLER}" "${AUTHENTICODE_MODE}" uninstall.exe "${AUTHENTICODE_DIR}" "%1"' = 0
+  !uninstfinalize '"${FINALIZE_UNINSTALLER}" "${AUTHENTICODE_MODE}" uninstall.exe "${AUTHENTICODE_DIR}" "%1" "${AUTHENTICODE_USED}"' = 0
 !endif
 ; A file that cannot be written ends the installation; it is never skipped.
 AllowSkipFiles off

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Tries the portable packages as users would (run by scripts/linux-portable.sh).
-# Usage: scripts/checks/portable-packages.sh PACKAGES_DIR
+# Tries the portable packages as users would (the portable Linux release's checks).
+# Usage: scripts/checks/portable-packages.sh PACKAGES_DIR ROOT_AMD64 ROOT_ARM64 SYSROOT_AMD64 SYSROOT_ARM64
+# The roots are the Debian 11 systems the tests run in (a whole one for
+# amd64, its packages unpacked for arm64; scripts/steps/bullseye-root.sh),
+# the sysroots those the programs were built against
+# (scripts/steps/sysroot.sh).
 # Types into the window through the X server (type_into_window.sh):
 #  - every program in them passes the portable policy;
 #  - in a fresh Debian 11 system (amd64, glibc 2.31, none of Debian 12's
@@ -18,12 +22,11 @@
 #  - the arm64 tarball's program computes under qemu-aarch64.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/helpers/common.sh
-dir=$(realpath "${1:?usage: portable-packages.sh PACKAGES_DIR}")
-fail() {
-    echo "portable-packages: $*" >&2
-    exit 1
-}
+source scripts/lib.sh
+usage="usage: portable-packages.sh PACKAGES_DIR ROOT_AMD64 ROOT_ARM64 SYSROOT_AMD64 SYSROOT_ARM64"
+dir=$(realpath "${1:?$usage}")
+declare -A roots=([amd64]=$(realpath "${2:?$usage}") [arm64]=$(realpath "${3:?$usage}"))
+declare -A sysroots=([amd64]=$(realpath "${4:?$usage}") [arm64]=$(realpath "${5:?$usage}"))
 shopt -s nullglob
 debs=("$dir"/org.vornik.vornik_*_amd64.deb)
 tars=("$dir"/vornik-*-linux-amd64.tar.xz)
@@ -45,8 +48,8 @@ for package in "$dir"/*.deb "$dir"/*.tar.xz; do
     *) arch=arm64 ;;
     esac
     while IFS= read -r -d '' program; do
-        python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt check \
-            "$(scripts/helpers/linux-sysroot.sh "$arch")" "$program" || fail "$(basename "$package") holds a program that needs more"
+        python3 scripts/steps/portable-policy.py packaging/linux-portable/policy.txt check "${sysroots[$arch]}" "$program" ||
+            fail "$(basename "$package") holds a program that needs more"
     done < <(find "$scratch/unpacked" -type f -name vornik -print0)
     rm -rf "$scratch/unpacked"
 done
@@ -63,21 +66,24 @@ done
 
 # Debian 11, fresh: a copy of the pristine root.
 root=$scratch/bullseye
-cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"
+cp -a "${roots[amd64]}" "$root"
 # Readable and runnable by the user inside, whatever the umask here.
 install -m 644 "${debs[0]}" "${tars[0]}" "$root/tmp/"
 install -m 755 tests/type_into_window.sh "$root/tmp/"
+echo "$END_TO_END_RESULT" >"$root/tmp/expected"
 deb=/tmp/$(basename "${debs[0]}")
 tarball=/tmp/$(basename "${tars[0]}")
 # A network namespace of its own too: the chroot's X server then has its own
 # abstract sockets, and no display number of this machine's can meet it.
-if ! tests/bullseye.sh --own-network --more-users "$root" /bin/bash -s "$deb" "$tarball" \
+if ! tests/bullseye.sh --own-network --more-users "$root" /bin/bash -s "$deb" "$tarball" "$END_TO_END_INPUT" \
     >"$scratch/chroot.log" 2>&1 <<'INSIDE'; then
 set -euo pipefail
 # A Debian system's own umask, whatever the caller's.
 umask 022
 deb=$1
 tarball=$2
+input=$3
+expected=$(cat /tmp/expected)
 check() {
     local got
     got=$(printf '%s' "$2" | paste -sd' ')
@@ -102,13 +108,14 @@ entry=/usr/share/applications/org.vornik.vornik.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$command" ] || { echo "FAILED: the menu entry's Exec line $command is no program"; exit 1; }
 # -noreset, as in start_xvfb: without it a program connecting while the last
-# xdotool leaves was dropped, one start in ten.
+# xdotool leaves was dropped, one start in ten. Nothing of this project's
+# but the typing runs in here, so Xvfb is waited for by hand.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>/tmp/display 2>/tmp/xvfb.log &
 trap 'kill $!' EXIT
-for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
+timeout 10 sh -c 'while [ ! -s /tmp/display ]; do sleep 0.1; done'
 export DISPLAY=:$(head -n 1 /tmp/display)
 check "the package's menu entry, Wayland asked, XWayland there" \
-    "$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
+    "$(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 /tmp/type_into_window.sh "$input" "$command")" "$expected"
 
 useradd --create-home engineer
 tar -xJf "$tarball" -C /home/engineer
@@ -120,7 +127,7 @@ folder=$(find /home/engineer -maxdepth 1 -name 'vornik-*' -type d)
 as_engineer "$folder/add-to-menu.sh"
 command=$(sed -n 's/^Exec="\(.*\)"$/\1/p' /home/engineer/.local/share/applications/org.vornik.vornik.desktop)
 check "the tarball, unpacked and added to the menu by a user" \
-    "$(as_engineer /tmp/type_into_window.sh 100 "$command")" "100 80.000 427.807 49.580 94.118"
+    "$(as_engineer /tmp/type_into_window.sh "$input" "$command")" "$expected"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q org.vornik.vornik
 for path in /opt/apps/org.vornik.vornik "$entry" /usr/share/icons/hicolor/48x48/apps/org.vornik.vornik.png; do
@@ -139,7 +146,7 @@ tar -xJf "${tars[0]}" -C "$scratch/amd64"
 tar -xJf "${arm_tars[0]}" -C "$scratch/arm64"
 amd64=$(find "$scratch/amd64" -name vornik -type f)
 arm64=$(find "$scratch/arm64" -name vornik -type f)
-arm64_root=$(scripts/helpers/bullseye-root.sh arm64)
+arm64_root=${roots[arm64]}
 start_xvfb "$scratch"
 home=$scratch/home
 config=$home/.config/fcitx5
@@ -153,17 +160,16 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 fcitx5 >"$scratch/fcitx5.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-    [ "$(fcitx5-remote 2>/dev/null)" = 2 ] && break
-    sleep 0.1
-done
-[ "$(fcitx5-remote 2>/dev/null)" = 2 ] || fail "fcitx5 did not start with pinyin active; see $scratch/fcitx5.log"
+pinyin_active() {
+    [ "$(fcitx5-remote 2>/dev/null)" = 2 ]
+}
+wait_until 10 pinyin_active || fail "fcitx5 did not start with pinyin active; see $scratch/fcitx5.log"
 got=$(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx tests/type_into_window.sh -12.5 "$amd64" | paste -sd' ') ||
     fail "typing with fcitx5 running failed (above)"
 [ "$got" = "-12.5 -10.000 -53.476 -6.197 11.765" ] || fail "typed -12.5 with fcitx5's pinyin active: got '$got', want '-12.5 -10.000 -53.476 -6.197 11.765'"
 echo "ok: with fcitx5's pinyin active: $got"
 
-got=$(tests/type_into_window.sh 100 qemu-aarch64 -L "$arm64_root" "$arm64" | paste -sd' ') ||
+got=$(tests/type_into_window.sh "$END_TO_END_INPUT" qemu-aarch64 -L "$arm64_root" "$arm64" | paste -sd' ') ||
     fail "typing into the arm64 program under qemu-aarch64 failed (above)"
-[ "$got" = "100 80.000 427.807 49.580 94.118" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '100 80.000 427.807 49.580 94.118'"
+[ "$got" = "$END_TO_END_RESULT" ] || fail "the arm64 tarball's program under qemu-aarch64: got '$got', want '$END_TO_END_RESULT'"
 echo "ok: the arm64 tarball's program under qemu-aarch64: $got"

@@ -28,12 +28,11 @@
 set -euo pipefail
 out=$(realpath "${1:?usage: rebuild.sh OUTPUT_DIR}")
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scripts/helpers/cache.sh
-source "$here/../helpers/cache.sh"
-fail() {
-    echo "rebuild: $*" >&2
-    exit 1
-}
+# shellcheck source=scripts/lib.sh
+source "$here/../lib.sh"
+# The cache scripts/release/cache.py keeps, and what each kind of build
+# last needed of it.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/vornik
 shopt -s nullglob
 archives=("$out"/vornik-*-source.tar.xz)
 [ ${#archives[@]} -eq 1 ] || fail "$out holds no single source archive"
@@ -68,13 +67,13 @@ cp "${archives[0]}" "$shared/"
 [ ! -d "$out/signatures" ] || cp -r "$out/signatures" "$shared/signatures"
 [ -z "${VORNIK_SIGNATURES_CA:-}" ] || cp "$VORNIK_SIGNATURES_CA" "$shared/signatures-ca.pem"
 mkdir "$shared/cache"
-if [ -f "$VORNIK_CACHE/.needed/$kind" ]; then
+if [ -f "$cache/.needed/$kind" ]; then
     while IFS= read -r entry; do
         case $entry in
         bullseye-root-*) ;; # for the tests alone
-        *) [ ! -f "$VORNIK_CACHE/$entry/.vornik-complete" ] || cp -a "$VORNIK_CACHE/$entry" "$shared/cache/" ;;
+        *) [ ! -f "$cache/$entry/.vornik-complete" ] || cp -a "$cache/$entry" "$shared/cache/" ;;
         esac
-    done <"$VORNIK_CACHE/.needed/$kind"
+    done <"$cache/.needed/$kind"
 fi
 chmod -R u=rwX,go=rX "$shared"
 

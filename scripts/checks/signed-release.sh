@@ -4,7 +4,10 @@
 # Signs copies of both release folders with throwaway keys, as a release is signed, and checks them as their users would (run by .ci/run).
 # Usage: scripts/checks/signed-release.sh WINDOWS_DIR LINUX_DIR OUT_DIR
 # Run after scripts/windows.sh and scripts/linux-portable.sh, in the same
-# folder. Nothing here is kept but OUT_DIR: the signed copies, OUT_DIR/windows
+# folder: it uses the 32-bit wine prefix and the Debian 11 system their
+# tests ran in. LATER_DIR is a later version of the portable packages
+# (build/linux-portable-later, which scripts/linux-portable.sh packs with
+# its tests). Nothing here is kept but OUT_DIR: the signed copies, OUT_DIR/windows
 # and OUT_DIR/linux-portable, and the throwaway CA's certificate,
 # OUT_DIR/test-ca.pem, for the rebuild of the signed Windows files
 # (scripts/checks/rebuild.sh, with VORNIK_SIGNATURES_CA).
@@ -35,16 +38,13 @@
 # shellcheck disable=SC2015
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/helpers/common.sh
+source scripts/lib.sh
 use_utf8_locale
-usage="usage: scripts/checks/signed-release.sh WINDOWS_DIR LINUX_DIR OUT_DIR"
+usage="usage: scripts/checks/signed-release.sh WINDOWS_DIR LINUX_DIR LATER_DIR OUT_DIR"
 windows_dir=$(realpath "${1:?$usage}")
 linux_dir=$(realpath "${2:?$usage}")
-out=$(realpath -m "${3:?$usage}")
-fail() {
-    echo "signed-release: $*" >&2
-    exit 1
-}
+later_dir=$(realpath "${3:?$usage}")
+out=$(realpath -m "${4:?$usage}")
 said() {
     echo "signed-release: $*"
 }
@@ -207,7 +207,7 @@ done
 said "both programs and the installer are signed and time-stamped; four signatures detached"
 
 # The signed installer as a user runs it: 32-bit wine, the current user.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$PWD/build/win32/wine
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$PWD/build/wine/windows-i686
 [ -f "$WINEPREFIX/system.reg" ] || fail "no 32-bit wine prefix: run scripts/windows.sh first"
 exec </dev/null
 start_xvfb "$scratch" || exit 1
@@ -218,11 +218,11 @@ wine "$setup" /S /CurrentUser >/dev/null 2>&1 || fail "the signed installer fail
 installed=$(winepath -u 'C:\users' 2>/dev/null)/$(id -un)/AppData/Local/Programs/Vornik
 verify "$installed/uninstall.exe" "the uninstall.exe the signed installer wrote"
 verify "$installed/vornik.exe" "the installed vornik.exe"
-got=$(tests/type_into_window.sh 100 wine "$installed/vornik.exe" | paste -sd' ') || fail "typing into the installed program failed"
-[ "$got" = "100 80.000 427.807 49.580 94.118" ] || fail "the signed program gave '$got' for 100 kW single-phase"
+got=$(tests/type_into_window.sh "$END_TO_END_INPUT" wine "$installed/vornik.exe" | paste -sd' ') || fail "typing into the installed program failed"
+[ "$got" = "$END_TO_END_RESULT" ] || fail "the signed program gave '$got' for 100 kW single-phase"
 uninstall=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik' /v QuietUninstallString 2>/dev/null |
     tr -d '\r' | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
-wine build/win32/windows_ui.exe run "$uninstall" >/dev/null 2>&1 || fail "uninstalling the signed program failed"
+wine build/windows-i686/windows_ui.exe run "$uninstall" >/dev/null 2>&1 || fail "uninstalling the signed program failed"
 wineserver -k 2>/dev/null || true
 said "the signed installer installed under 32-bit wine, its uninstall.exe verifies, the program computes, and it uninstalled"
 
@@ -253,19 +253,10 @@ valid_until=$(date -d "$(sed -n 's/^Valid-Until: //p' "$dist/InRelease")" +%s) |
 said "the apt repository has its indices by hash, and InRelease alone, valid for 30 days"
 
 # The apt repository in Debian 11: installed, upgraded, tampering refused.
-# The later version's is dated like the first's, by the commit.
-SOURCE_DATE_EPOCH=$(source_date)
-export SOURCE_DATE_EPOCH
 version=$(project_version)
-later=$version.1
 later_folder=$scratch/later
-mkdir -p "$later_folder"
-for arch in amd64 arm64; do
-    scripts/helpers/linux-portable-package.sh "build/linux-$arch" "$arch" "$later_folder" "$later" >/dev/null ||
-        fail "packing version $later failed"
-done
-scripts/helpers/apt-repository.sh "$later_folder/apt" portable "$later_folder"/*.deb >/dev/null
-write_sha256sums "$later_folder"
+cp -a "$later_dir" "$later_folder"
+later=$(dpkg-deb -f "$(find "$later_folder" -maxdepth 1 -name '*_amd64.deb' | head -n 1)" Version)
 env -u VORNIK_SIGN_PKCS12 -u VORNIK_SIGN_PASSWORD_FILE scripts/sign-release.sh "$later_folder" >/dev/null ||
     fail "signing version $later's repository failed"
 # A repository signed by another key, and one with a changed byte in
@@ -295,7 +286,8 @@ for index in Packages Packages.xz; do
 done
 
 root=$scratch/bullseye
-cp -a "$(scripts/helpers/bullseye-root.sh amd64)" "$root"
+# The Debian 11 system the portable release's tests ran in.
+cp -a build/bullseye-amd64 "$root"
 published=$root/srv/apt
 mkdir -p "$published"
 cp -a "$out/linux-portable/apt/." "$published/"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks the two Windows programs and their installer under wine (run by scripts/windows.sh).
-# Usage: scripts/checks/windows.sh SETUP STAGE64 STAGE32 ICON WINDOWS_UI
-# STAGE64 and STAGE32 hold the stripped programs with their licence and
-# notices (what the installer packs), ICON the installer's icon and
-# WINDOWS_UI the 32-bit tests/windows_ui.exe, through which the checks press
-# the installer's buttons and run its registered commands as Windows does.
-# WINEPREFIX64 and WINEPREFIX32 name a 64-bit and a 32-bit wine prefix, each
-# with its wine server up, and DISPLAY an X display (windows.sh sets them).
+# Checks the two Windows programs and their installer under wine (the Windows release's checks).
+# Usage: scripts/checks/windows.sh SETUP OLDER_SETUP STAGE64 STAGE32 WINDOWS_UI PREFIX64 PREFIX32
+# OLDER_SETUP is the same installer of an older version (0.0.1), whose
+# programs differ by a byte at their end, which Windows ignores. STAGE64
+# and STAGE32 hold the stripped programs with their licence and notices
+# (what the installer packs), and WINDOWS_UI is the 32-bit tests/windows_ui.exe, through which the checks press the
+# installer's buttons and run its registered commands as Windows does.
+# PREFIX64 and PREFIX32 are a 64-bit and a 32-bit wine prefix, each with its
+# wine server up (scripts/steps/wine-prefix.sh), on the X display DISPLAY.
 #  - each program is a GUI program of its processor (PE32+, PE32) that
 #    imports only what Windows 7 SP1 has (windows7-imports.sh), at most 12.5 MB;
 #    the installer is at most 9 MB and says its version in its properties;
@@ -42,14 +43,11 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 # Waits until a command succeeds, for at most 30 seconds.
 eventually() {
-    for _ in $(seq 150); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
+    wait_until 30 "$@"
 }
 
 # Whether the program's window is on the X display wine draws on.
+# shellcheck disable=SC2317  # called through eventually
 has_window() {
     local tree
     tree=$(xwininfo -root -tree 2>/dev/null) || true
@@ -61,37 +59,22 @@ not_running() {
     ! has_window
 }
 
-# Starts the program from a Start menu entry (START_MENU_ENTRY, for
-# type_into_window.sh) and stays while its window is there: wine's start
-# returns as soon as the program is started.
-# shellcheck disable=SC2317  # run through type_into_window.sh
-from_start_menu() {
-    wine start /unix "$START_MENU_ENTRY" >/dev/null 2>&1 || return 1
-    eventually has_window || return 1
-    while has_window; do
-        sleep 0.5
-    done
-}
-
-# What type_into_window.sh starts: this script, to start the program.
-if [ "${1:-}" = --from-start-menu ]; then
-    from_start_menu
-    exit
-fi
-
-usage="usage: scripts/checks/windows.sh SETUP STAGE64 STAGE32 ICON WINDOWS_UI"
+usage="usage: scripts/checks/windows.sh SETUP OLDER_SETUP STAGE64 STAGE32 WINDOWS_UI PREFIX64 PREFIX32"
 setup=$(realpath "${1:?$usage}")
-stage64=$(realpath "${2:?$usage}")
-stage32=$(realpath "${3:?$usage}")
-icon=$(realpath "${4:?$usage}")
+older_setup=$(realpath "${2:?$usage}")
+stage64=$(realpath "${3:?$usage}")
+stage32=$(realpath "${4:?$usage}")
 windows_ui=$(realpath "${5:?$usage}")
+prefix64=$(realpath "${6:?$usage}")
+prefix32=$(realpath "${7:?$usage}")
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
-# shellcheck source=scripts/helpers/common.sh
-source "$project/scripts/helpers/common.sh"
-# Without prefixes of its own, wine would install into the user's own one.
-prefix64=${WINEPREFIX64:?WINEPREFIX64 is not set; run it from windows.sh}
-prefix32=${WINEPREFIX32:?WINEPREFIX32 is not set; run it from windows.sh}
+# shellcheck source=scripts/lib.sh
+source "$project/scripts/lib.sh"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine gets /dev/null, not a closed standard input (its uninstallers fail
+# with one).
+exec </dev/null
 status=0
 problem() {
     echo "checks/windows: $*" >&2
@@ -132,19 +115,7 @@ done
 [ "$(grep -A1 -x ProductVersion <<<"$resource" | tail -n 1)" = "$version" ] ||
     problem "the setup file's version resource does not say $version"
 
-# An older version of the same installer, whose program differs by a byte
-# at its end (which Windows ignores), so that it is told apart.
 older=0.0.1
-for bits in 64 32; do
-    mkdir -p "$scratch/older$bits"
-    stage=$stage64
-    [ "$bits" = 64 ] || stage=$stage32
-    cp "$stage"/* "$scratch/older$bits/"
-    printf '\0' >>"$scratch/older$bits/vornik.exe"
-done
-(cd "$project" && scripts/helpers/windows-installer.sh "$scratch/older64" "$scratch/older32" "$icon" \
-    "$scratch/older-setup.exe" "$older" >/dev/null) || problem "making an older installer failed"
-older_setup=$scratch/older-setup.exe
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik'
 # wine's reg reads the 32-bit registry unless told otherwise; the installer
@@ -222,14 +193,12 @@ code_of() {
 }
 # The installer's pages, pressed through as a user would: waits until the
 # window shows TEXT.
+# shellcheck disable=SC2317  # called through wait_until
+shows_now() {
+    wine "$windows_ui" list 2>/dev/null | grep -qF "$1"
+}
 shows() {
-    local _ listed
-    for _ in $(seq 100); do
-        listed=$(wine "$windows_ui" list 2>/dev/null) || true
-        grep -qF "$1" <<<"$listed" && return 0
-        sleep 0.2
-    done
-    return 1
+    wait_until 20 shows_now "$1"
 }
 press() {
     wine "$windows_ui" press "$@" >/dev/null 2>&1
@@ -238,16 +207,18 @@ press() {
 # each, until a window shows TEXT. Only those pages are pressed: the page
 # that installs goes on by itself, to the finish page or to a question.
 next_until() {
-    local _ listed page pressed=
-    for _ in $(seq 150); do
-        listed=$(wine "$windows_ui" list 2>/dev/null)
-        grep -qF "$1" <<<"$listed" && return 0
-        page=$(grep -m 1 -oE 'Static: (License Agreement|Choose Users|Choose Install Location)$' <<<"$listed") || true
-        if [ -n "$page" ] && [ "$page" != "$pressed" ]; then
-            press 1 0 && pressed=$page
-        fi
-        sleep 0.2
-    done
+    pressed=
+    wait_until 30 next_or_shows "$1"
+}
+# shellcheck disable=SC2317  # called through wait_until
+next_or_shows() {
+    local listed page
+    listed=$(wine "$windows_ui" list 2>/dev/null) || true
+    ! grep -qF "$1" <<<"$listed" || return 0
+    page=$(grep -m 1 -oE 'Static: (License Agreement|Choose Users|Choose Install Location)$' <<<"$listed") || true
+    if [ -n "$page" ] && [ "$page" != "$pressed" ]; then
+        press 1 0 && pressed=$page
+    fi
     return 1
 }
 
@@ -308,11 +279,12 @@ check_mode() {
         problem "$where: the entry's EstimatedSize is less than the program"
     grep -q 'vornik.exe",0$' <<<"$(entry_value "$root" DisplayIcon)" || problem "$where: the entry's DisplayIcon is not the program's"
     if [ "$run" = compute ]; then
-        # Started from its Start menu entry, as a user starts it.
-        got=$(START_MENU_ENTRY=$link "$project/tests/type_into_window.sh" 100 "$0" --from-start-menu | paste -sd' ') ||
-            problem "$where: typing into the program started from the Start menu failed (above)"
-        [ "$got" = "100 80.000 427.807 49.580 94.118" ] ||
-            problem "$where: 100 kW single-phase gave '$got', not '100 80.000 427.807 49.580 94.118'"
+        # Started from its Start menu entry, as a user starts it; wine's
+        # start waits while the program runs.
+        got=$("$project/tests/type_into_window.sh" "$END_TO_END_INPUT" wine start /wait /unix "$link" |
+            paste -sd' ') || problem "$where: typing into the program started from the Start menu failed (above)"
+        [ "$got" = "$END_TO_END_RESULT" ] ||
+            problem "$where: 100 kW single-phase gave '$got', not '$END_TO_END_RESULT'"
         # start ended with the typing; the program it started ends here.
         wine taskkill /f /im vornik.exe >/dev/null 2>&1 || true
         eventually not_running || problem "$where: the program did not end"
@@ -554,10 +526,7 @@ check_faults() {
     before=$(snapshot)
     wine "$setup" /S /AllUsers >/dev/null 2>&1 &
     installer=$!
-    for _ in $(seq 3000); do
-        [ ! -d "$folder/.vornik-new" ] || break
-        sleep 0.01
-    done
+    wait_until 30 test -d "$folder/.vornik-new" || true
     kill -STOP "$installer" 2>/dev/null || problem "$where: the installer could not be stopped"
     start_program "$folder" || problem "$where: the older program opened no window"
     kill -CONT "$installer" 2>/dev/null || true

@@ -12,18 +12,13 @@
 # scripts/sign-release.sh adds InRelease. One suite holds packages that may
 # be installed together.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../lib.sh"
 usage="usage: apt-repository.sh OUT_DIR SUITE PACKAGE.deb..."
 out=${1:?$usage}
 suite=${2:?$usage}
 shift 2
-[ $# -gt 0 ] || {
-    echo "$usage" >&2
-    exit 1
-}
-fail() {
-    echo "apt-repository: $*" >&2
-    exit 1
-}
+[ $# -gt 0 ] || fail "$usage"
 date=${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH is not set}
 architectures=(amd64 arm64)
 rm -rf "$out"

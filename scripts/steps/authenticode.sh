@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Signs a Windows program, or attaches the detached signature that belongs to it (run by the release scripts).
-# Usage: authenticode.sh sign|attach NAME DIR FILE
+# Signs a Windows program, or attaches the detached signature that belongs to it.
+# Usage: authenticode.sh sign|attach NAME DIR FILE [USED]
 # sign: signs FILE in place with osslsigncode (SHA-256, time-stamped), with
 # the key of VORNIK_SIGN_PKCS12 (its password in VORNIK_SIGN_PASSWORD_FILE),
 # and writes the signature, detached, into DIR as NAME.SHA256.sig, where
@@ -12,21 +12,20 @@
 # time-stamp authority with VORNIK_SIGN_TSA_CERTS and VORNIK_SIGN_TSA_KEY,
 # at SOURCE_DATE_EPOCH.
 # attach: attaches to FILE, in place, the signature in DIR that belongs to
-# it, and notes its name in the file VORNIK_SIGNATURES_USED names, if any
-# (so that a signature that belongs to no file is found); fails when none
-# does. The signed file is then the
+# it, and adds its name to the file USED, if given (so that a signature that
+# belongs to no file is found); fails when none does. The signed file is
+# then the
 # same bytes as the one signed. VORNIK_SIGNATURES_CA names the certificates
 # the signature is checked against, the system's unless given.
 set -euo pipefail
-usage="usage: authenticode.sh sign|attach NAME DIR FILE"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../lib.sh"
+usage="usage: authenticode.sh sign|attach NAME DIR FILE [USED]"
 mode=${1:?$usage}
 name=${2:?$usage}
 dir=${3:?$usage}
 file=${4:?$usage}
-fail() {
-    echo "authenticode: $*" >&2
-    exit 1
-}
+used=${5:-}
 [ -f "$file" ] || fail "$file does not exist"
 sum=$(sha256sum <"$file" | cut -d' ' -f1)
 scratch=$(mktemp -d)
@@ -59,7 +58,7 @@ attach)
     [ -z "${VORNIK_SIGNATURES_CA:-}" ] || ca=(-CAfile "$VORNIK_SIGNATURES_CA" -TSA-CAfile "$VORNIK_SIGNATURES_CA")
     osslsigncode attach-signature -sigin "${signatures[0]}" "${ca[@]}" -in "$file" -out "$scratch/signed" \
         >"$scratch/log" 2>&1 || fail "attaching $(basename "${signatures[0]}") to $name failed: $(grep -m 1 -i 'error' "$scratch/log" || tail -n 1 "$scratch/log")"
-    [ -z "${VORNIK_SIGNATURES_USED:-}" ] || basename "${signatures[0]}" >>"$VORNIK_SIGNATURES_USED"
+    [ -z "$used" ] || basename "${signatures[0]}" >>"$used"
     ;;
 *) fail "$usage" ;;
 esac

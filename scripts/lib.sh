@@ -1,16 +1,42 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2034
-# Sourced by the scripts: installs what the project needs from Debian's
-# packages when it is missing, as root or through sudo, and builds by the
-# names in CMakePresets.json.
+# Sourced by every script of the project's: the one way to fail and the one
+# way to wait, the result every end-to-end check expects, the Debian
+# packages each kind of build needs (installed when missing, as root or
+# through sudo, root for apt-get alone), what the source is (version,
+# commit, its time), the sums of a release folder, and scratch folders and
+# X displays for the checks.
+
+# Ends the script with one line that names what failed, after its name.
+fail() {
+    echo "$(basename "$0" .sh): $*" >&2
+    exit 1
+}
+
+# wait_until SECONDS COMMAND [ARG...]: runs COMMAND every twentieth of a
+# second until it succeeds; fails when it has not within SECONDS.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# What every end-to-end check types into the program's first box, and what
+# it must then read from the four boxes: 100 kW single-phase with the
+# default factors, the typed text first.
+END_TO_END_INPUT=100
+END_TO_END_RESULT="100 80.000 427.807 49.580 94.118"
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev libfontconfig-dev qt6-translations-l10n librsvg2-bin fonts-wqy-microhei
     cmark-gfm python3)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev desktop-file-utils appstream dpkg-dev file clang-14 libclang-rt-14-dev
     fonts-noto-cjk xvfb x11-utils openbox weston qt6-wayland shellcheck lintian man-db reuse)
-# scripts/windows.sh's (wine32 needs dpkg's i386 architecture) and
-# scripts/linux-portable.sh's; the release checks' (signing).
+# The Windows release's (wine32 needs dpkg's i386 architecture) and the
+# portable Linux release's; the release checks' (signing).
 WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev perl qt6-base-dev qt6-translations-l10n g++-mingw-w64-x86-64-posix
     g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386 xvfb x11-utils xdotool xclip nsis librsvg2-bin
     icoutils fonts-wqy-microhei fonts-noto-cjk python3 xz-utils git cmark-gfm)
@@ -56,7 +82,7 @@ ensure_architecture() {
     fi
 }
 
-# apt-get source (static-qt.sh) needs deb-src lines for the release this
+# apt-get source (scripts/steps/qt-source.sh) needs deb-src lines for the release this
 # machine runs, the security suite among them: a Qt with a security fix has
 # its source there. An older file of ours without it is written anew.
 ensure_deb_src() {
@@ -123,6 +149,30 @@ build_preset() {
     cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$(nproc)"
 }
 
+# Installs the packages each named kind of build needs: build, test,
+# windows, linux-portable, release (and dpkg's i386 architecture, for
+# wine32, and the deb-src lines Qt's source comes from).
+ensure_packages_for() {
+    local kind packages=()
+    for kind in "$@"; do
+        case $kind in
+        build) packages+=("${BUILD_PACKAGES[@]}") ;;
+        test) packages+=("${TEST_PACKAGES[@]}") ;;
+        windows)
+            ensure_architecture i386 || return 1
+            packages+=("${WINDOWS_PACKAGES[@]}")
+            ;;
+        linux-portable) packages+=("${PORTABLE_PACKAGES[@]}") ;;
+        release) packages+=("${RELEASE_PACKAGES[@]}") ;;
+        *)
+            echo "no such kind of build: $kind" >&2
+            return 1
+            ;;
+        esac
+    done
+    ensure_packages "${packages[@]}"
+}
+
 # Tests find the program's window by its title, which Qt writes into WM_NAME
 # in the program's locale: in the C locale (a fresh machine often has no
 # other) it holds no Vornik程序. LANG rather than LC_ALL, so that a test may
@@ -165,14 +215,10 @@ start_xvfb() {
     rm -f "$dir/xvfb.display"
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 50); do
-        if [ -s "$dir/xvfb.display" ]; then
-            DISPLAY=:$(head -n 1 "$dir/xvfb.display")
-            export DISPLAY
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "Xvfb did not start; see $dir/xvfb.log" >&2
-    return 1
+    if ! wait_until 5 test -s "$dir/xvfb.display"; then
+        echo "Xvfb did not start; see $dir/xvfb.log" >&2
+        return 1
+    fi
+    DISPLAY=:$(head -n 1 "$dir/xvfb.display")
+    export DISPLAY
 }

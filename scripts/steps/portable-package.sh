@@ -14,24 +14,21 @@
 #       icons linked where Kylin's menu and
 #       every other freedesktop menu read them. One desktop file name in both
 #       places, so a menu that reads both shows one entry.
-# Usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR [VERSION]
-# VERSION, the program's unless given, is what the packages say they hold
-# (the checks of the apt repository publish a later one).
+# Usage: portable-package.sh BUILD_DIR amd64|arm64 SYSROOT OUT_DIR VERSION
+# SYSROOT is the Debian 11 sysroot the program was built against, whose
+# symbols files give the packages' dependencies; VERSION is what the
+# packages say they hold (the checks of the apt repository publish a later
+# one than the program's).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/helpers/common.sh
-usage="usage: linux-portable-package.sh BUILD_DIR amd64|arm64 OUT_DIR [VERSION]"
+source scripts/lib.sh
+usage="usage: portable-package.sh BUILD_DIR amd64|arm64 SYSROOT OUT_DIR VERSION"
 build=${1:?$usage}
 arch=${2:?$usage}
-out=${3:?$usage}
-fail() {
-    echo "linux-portable-package: $*" >&2
-    exit 1
-}
-
+sysroot=${3:?$usage}
+out=${4:?$usage}
+version=${5:?$usage}
 appid=org.vornik.vornik
-version=${4:-$(project_version)}
-[ -n "$version" ] || fail "no version in CMakeLists.txt"
 program=$build/window/vornik
 for file in "$program" "$build/LICENSE.txt" "$build/THIRD-PARTY-NOTICES.txt" "$build/doc/using.zh_CN.html" \
     "$build/doc/using.html"; do
@@ -43,8 +40,8 @@ date=$(source_date)
 
 # Its dependencies: each library's package under the names of the oldest
 # systems, with the minimum version its symbols need (the portable policy).
-depends_line=$(python3 scripts/helpers/portable-policy.py packaging/linux-portable/policy.txt depends \
-    "$(scripts/helpers/linux-sysroot.sh "$arch")" "$program") || fail "the program is outside the portable policy (above)"
+depends_line=$(python3 scripts/steps/portable-policy.py packaging/linux-portable/policy.txt depends "$sysroot" "$program") ||
+    fail "the program is outside the portable policy (above)"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -71,7 +68,7 @@ mkdir -p "$scratch/tar/$folder"
 cp -r "$files/." "$scratch/tar/$folder/"
 entry vornik >"$scratch/tar/$folder/$appid.desktop"
 install -m 755 packaging/linux-portable/add-to-menu.sh "$scratch/tar/$folder/add-to-menu.sh"
-scripts/helpers/reproducible-tar.sh "$date" "$scratch/tar" "$folder" >"$out/$folder.tar.xz" || fail "packing $folder.tar.xz failed"
+scripts/steps/reproducible-tar.sh "$date" "$scratch/tar" "$folder" >"$out/$folder.tar.xz" || fail "packing $folder.tar.xz failed"
 
 # The package.
 root=$scratch/deb
@@ -134,4 +131,4 @@ chmod 755 "$root$app/files/bin/vornik"
 find "$root" -exec touch -h -d "@$date" {} +
 SOURCE_DATE_EPOCH=$date dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" \
     "$out/${appid}_${version}_$arch.deb" >/dev/null || fail "dpkg-deb could not build the package"
-echo "linux-portable-package: $out/$folder.tar.xz and $out/${appid}_${version}_$arch.deb"
+echo "portable-package: $out/$folder.tar.xz and $out/${appid}_${version}_$arch.deb"
