@@ -468,8 +468,11 @@ class Release:
             shutil.copy2(first / name, folder / name)
         for target in self.targets:
             shutil.copy2(stages[target.name] / "vornik.exe", folder / target.files[0])
-            if target.triple.startswith("i686"):
-                shutil.copy2(stages[target.name] / "THIRD-PARTY-NOTICES.txt", folder / "THIRD-PARTY-NOTICES-32bit.txt")
+            # One notices file for every program, where their third-party
+            # parts are the same.
+            if (stages[target.name] / "THIRD-PARTY-NOTICES.txt").read_bytes() != (first / "THIRD-PARTY-NOTICES.txt").read_bytes():
+                shutil.copy2(stages[target.name] / "THIRD-PARTY-NOTICES.txt",
+                             folder / f"THIRD-PARTY-NOTICES-{target.name}.txt")
         if signatures:
             shutil.copytree(self.signatures, folder / "signatures")
 
