@@ -3,7 +3,8 @@
 # Cross-building for Windows with Debian's MinGW-w64 (the posix thread model,
 # which C++ threads and Qt need), for the processor VORNIK_ARCH names:
 # x86_64 (64-bit Windows) or i686 (32-bit Windows). Used for the static Qt and
-# for the program alike, so both come from one compiler with one set of flags.
+# for the program alike, so both are built with one set of flags against one
+# C++ library and runtime.
 # VORNIK_ARCH comes from the environment when it has it (the preset's, or
 # the Qt build script's), and is kept in the cache for later runs.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -29,11 +30,41 @@ else()
 endif()
 set(_vornik_triple ${VORNIK_ARCH}-w64-mingw32)
 
-set(CMAKE_C_COMPILER ${_vornik_triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${_vornik_triple}-g++-posix)
+# The compiler: Debian's MinGW-w64 GCC, or, where VORNIK_MINGW_COMPILER is
+# clang (the static Qts: cmake/qt/windows.txt), clang 14 for the same
+# target, which builds Qt in less time. It compiles against GCC's own C++
+# library and runtime, with GCC's emulated thread-local storage and
+# exception model, so that GCC links the program and that Qt as one whole.
+if(DEFINED ENV{VORNIK_MINGW_COMPILER})
+    set(VORNIK_MINGW_COMPILER "$ENV{VORNIK_MINGW_COMPILER}" CACHE STRING "" FORCE)
+endif()
+set(ENV{VORNIK_MINGW_COMPILER} "${VORNIK_MINGW_COMPILER}")
 set(CMAKE_RC_COMPILER ${_vornik_triple}-windres)
-set(CMAKE_AR ${_vornik_triple}-gcc-ar-posix CACHE FILEPATH "")
-set(CMAKE_RANLIB ${_vornik_triple}-gcc-ranlib-posix CACHE FILEPATH "")
+if(VORNIK_MINGW_COMPILER STREQUAL "clang")
+    set(_vornik_gcc /usr/lib/gcc/${_vornik_triple}/12-posix)
+    set(CMAKE_C_COMPILER clang-14)
+    set(CMAKE_CXX_COMPILER clang++-14)
+    set(CMAKE_C_COMPILER_TARGET ${_vornik_triple})
+    set(CMAKE_CXX_COMPILER_TARGET ${_vornik_triple})
+    set(CMAKE_AR llvm-ar-14 CACHE FILEPATH "")
+    set(CMAKE_RANLIB llvm-ranlib-14 CACHE FILEPATH "")
+    string(APPEND CMAKE_CXX_FLAGS_INIT " -nostdinc++ -isystem ${_vornik_gcc}/include/c++"
+        " -isystem ${_vornik_gcc}/include/c++/${_vornik_triple} -isystem ${_vornik_gcc}/include/c++/backward")
+    # What GCC predefines for MinGW-w64 and clang does not: type_info
+    # compared out of line, as GCC's C++ library defines it.
+    foreach(lang C CXX)
+        string(APPEND CMAKE_${lang}_FLAGS_INIT
+            " -femulated-tls -D__GXX_MERGED_TYPEINFO_NAMES=0 -D__GXX_TYPEINFO_EQUALITY_INLINE=0")
+    endforeach()
+    foreach(kind EXE SHARED MODULE)
+        string(APPEND CMAKE_${kind}_LINKER_FLAGS_INIT " -fuse-ld=lld -rtlib=libgcc -L${_vornik_gcc} -pthread")
+    endforeach()
+else()
+    set(CMAKE_C_COMPILER ${_vornik_triple}-gcc-posix)
+    set(CMAKE_CXX_COMPILER ${_vornik_triple}-g++-posix)
+    set(CMAKE_AR ${_vornik_triple}-gcc-ar-posix CACHE FILEPATH "")
+    set(CMAKE_RANLIB ${_vornik_triple}-gcc-ranlib-posix CACHE FILEPATH "")
+endif()
 
 # The same bytes from any folder and at any time: no path of the build
 # machine in the objects, and no link time in the program's header.
