@@ -384,7 +384,9 @@ class Release:
         run([STEPS / "program.sh"] + arguments, f"building {target.name}")
 
     # test
-    def test(self, target, wine):
+    def start_tests(self, target, wine):
+        """Starts the target's tests in the background, their output into
+        build/TARGET/tests.log: the next target builds meanwhile."""
         environment = dict(os.environ)
         if target.tests == "wine":
             environment.update(wine.environment(target))
@@ -397,8 +399,22 @@ class Release:
                 root = copy
             environment.update(VORNIK_BULLSEYE_ROOT=str(root), VORNIK_QT=str(self.qt(target)),
                                VORNIK_SYSROOT=str(self.sysroot(target.arch)))
-        run(["ctest", "--preset", target.preset, "-j", str(os.cpu_count())], f"the tests of {target.name}",
-            env=environment, cwd=PROJECT)
+        log = open(target.build / "tests.log", "w", encoding="utf-8")
+        process = subprocess.Popen(["ctest", "--preset", target.preset, "-j", str(os.cpu_count())],
+                                   env=environment, cwd=PROJECT, stdout=log, stderr=subprocess.STDOUT)
+        return target, process, log, time.monotonic()
+
+    def finish_tests(self, running):
+        target, process, log, start = running
+        status = process.wait()
+        log.close()
+        lines = (target.build / "tests.log").read_text(encoding="utf-8", errors="replace").splitlines()
+        if status != 0:
+            print("\n".join(lines[-60:]), file=sys.stderr)
+            fail(f"the tests of {target.name} failed (above; all of it in {target.build / 'tests.log'})")
+        summary = next((line for line in lines if "tests passed" in line), "")
+        seconds = round(time.monotonic() - start)
+        say(f"testing {target.name}: {summary.strip()}, {seconds // 60} min {seconds % 60} s")
         if target.pack == "portable":
             run(["python3", STEPS / "portable-policy.py", PROJECT / "packaging/linux-portable/policy.txt", "check",
                  self.sysroot(target.arch), target.build / "window" / "vornik"],
@@ -408,17 +424,19 @@ class Release:
         with timed("machine"):
             self.machine()
         wine = Wine(self) if self.tests and any(t.tests == "wine" for t in self.targets) else None
+        testing = []
         try:
             for target in self.targets:
                 with timed(f"the static Qt for {target.name}"):
                     self.qt(target)
                 with timed(f"building {target.name}"):
                     self.program(target)
-                # Each target's tests as soon as it is built: the next
-                # one's Qt may still be in the making.
+                # Each target's tests as soon as it is built, while the next
+                # one builds (its Qt may still be in the making).
                 if self.tests:
-                    with timed(f"testing {target.name}"):
-                        self.test(target, wine)
+                    testing.append(self.start_tests(target, wine))
+            for running in testing:
+                self.finish_tests(running)
             partial = Path(f"{self.out}.partial")
             shutil.rmtree(self.out, ignore_errors=True)
             shutil.rmtree(partial, ignore_errors=True)
@@ -431,6 +449,11 @@ class Release:
             partial.rename(self.out)
             run(["ls", "-l", self.out], "listing the release")
         finally:
+            # Tests still running when another step failed end with it.
+            for _, process, _, _ in testing:
+                if process.poll() is None:
+                    process.terminate()
+                    process.wait()
             if wine:
                 wine.stop()
 
@@ -461,7 +484,7 @@ class Release:
             run([PROJECT / "scripts/checks/windows.sh", setup, older, bits["x86_64"], bits["i686"],
                  by_bits["i686"].build / "windows_ui.exe", wine.prefix(by_bits["x86_64"]), wine.prefix(by_bits["i686"])],
                 "the Windows programs or their installer are not as they should be; checking them",
-                env=dict(os.environ, **wine.display))
+                env=dict(os.environ, **wine.display(self.targets[0])))
         shutil.copy2(setup, folder)
         first = stages[self.targets[0].name]
         for name in ("LICENSE.txt", "using.zh_CN.html", "using.html", "THIRD-PARTY-NOTICES.txt"):
@@ -641,44 +664,48 @@ class Wine:
 
     def __init__(self, release):
         self.release = release
-        self.xvfb = None
-        self.display = {}
+        self.xvfbs = []
+        self.displays = {}
         self.prefixes = {}
 
     def prefix(self, target):
         if target.name not in self.prefixes:
-            if self.xvfb is None:
-                self.start_display()
             kind = "win64" if target.triple.startswith("x86_64") else "win32"
             prefix = BUILD / "wine" / target.name
             run([STEPS / "wine-prefix.sh", prefix, kind], f"setting up wine for {target.name}",
-                env=dict(os.environ, **self.display), stdin=subprocess.DEVNULL)
+                env=dict(os.environ, **self.display(target)), stdin=subprocess.DEVNULL)
             self.prefixes[target.name] = prefix
         return self.prefixes[target.name]
 
     def environment(self, target):
-        return dict(self.display, WINEPREFIX=str(self.prefix(target)), WINEDEBUG="-all",
-                    WINEDLLOVERRIDES="mscoree,mshtml=")
+        return dict(self.display(target), WINEPREFIX=str(self.prefix(target)))
 
-    def start_display(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
-                                      "tcp", "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
-        self.display = {"DISPLAY": f":{number}", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    def display(self, target):
+        """The X display of the target's tests: one each, so that two
+        targets' windows, tested at once, never take the focus from each
+        other."""
+        if target.name not in self.displays:
+            read, write = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
+                                     "tcp", "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+            os.close(write)
+            with os.fdopen(read) as pipe:
+                number = pipe.readline().strip()
+            if not number:
+                fail("Xvfb did not start")
+            self.xvfbs.append(xvfb)
+            self.displays[target.name] = {"DISPLAY": f":{number}", "WINEDEBUG": "-all",
+                                          "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        return self.displays[target.name]
 
     def stop(self):
         for prefix in self.prefixes.values():
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
                            stderr=subprocess.DEVNULL)
-        if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait()
+        for xvfb in self.xvfbs:
+            xvfb.terminate()
+            xvfb.wait()
 
 
 def prepare(releases, cache):
