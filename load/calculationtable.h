@@ -19,8 +19,8 @@ namespace vornik {
 inline constexpr std::size_t kTableColumns = 9;
 
 inline constexpr std::array<std::string_view, kTableColumns> kTableHeader = {
-    "设备容量 Pe (kW)", "需要系数 kx",       "功率因数 cos φ",     "同时系数 kt",      "供电",
-    "有功功率 P (kW)",  "计算电流 I (A)", "无功功率 Q (kvar)", "视在功率 S (kVA)",
+    "设备容量 Pe/kW", "需用系数 kx",       "功率因数 cos φ",     "同时系数 kt",      "供电",
+    "有功功率 P/kW",  "计算电流 I/A", "无功功率 Q/kvar", "视在功率 S/kVA",
 };
 
 // The values of a record whose results were computed from its inputs: the

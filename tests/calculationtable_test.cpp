@@ -51,16 +51,16 @@ TEST(CalculationTable, HoldsTheInputsAsReadAndTheResultsAsShown) {
 
 TEST(CalculationTable, TabSeparatedIsTwoRowsOfNineCells) {
     EXPECT_EQ(tabSeparatedTable(calculated(kTableCases[0])),
-              "设备容量 Pe (kW)\t需要系数 kx\t功率因数 cos φ\t同时系数 kt\t供电\t有功功率 P (kW)\t计算电流 I (A)\t"
-              "无功功率 Q (kvar)\t视在功率 S (kVA)\n"
+              "设备容量 Pe/kW\t需用系数 kx\t功率因数 cos φ\t同时系数 kt\t供电\t有功功率 P/kW\t计算电流 I/A\t"
+              "无功功率 Q/kvar\t视在功率 S/kVA\n"
               "100\t0.8\t0.85\t1\t单相 220 V\t80.000\t427.807\t49.580\t94.118\n");
 }
 
 TEST(CalculationTable, HtmlIsATableWhoseResultsKeepThreeDecimals) {
     EXPECT_EQ(htmlTable(calculated(kTableCases[0])),
-              "<table>\n<tr><th>设备容量 Pe (kW)</th><th>需要系数 kx</th><th>功率因数 cos φ</th><th>同时系数 kt</th>"
-              "<th>供电</th><th>有功功率 P (kW)</th><th>计算电流 I (A)</th><th>无功功率 Q (kvar)</th>"
-              "<th>视在功率 S (kVA)</th></tr>\n"
+              "<table>\n<tr><th>设备容量 Pe/kW</th><th>需用系数 kx</th><th>功率因数 cos φ</th><th>同时系数 kt</th>"
+              "<th>供电</th><th>有功功率 P/kW</th><th>计算电流 I/A</th><th>无功功率 Q/kvar</th>"
+              "<th>视在功率 S/kVA</th></tr>\n"
               "<tr><td>100</td><td>0.8</td><td>0.85</td><td>1</td><td>单相 220 V</td>"
               "<td style=\"mso-number-format:'0\\.000'\">80.000</td>"
               "<td style=\"mso-number-format:'0\\.000'\">427.807</td>"

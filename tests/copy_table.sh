@@ -49,12 +49,12 @@ targets=$(clipboard TARGETS)
 for target in text/plain text/html UTF8_STRING; do
     grep -qx "$target" <<<"$targets" || fail "the clipboard offers no $target: $(paste -sd' ' <<<"$targets")"
 done
-want=$(printf '%s\t' 设备容量\ Pe\ \(kW\) 需要系数\ kx 功率因数\ cos\ φ 同时系数\ kt 供电 有功功率\ P\ \(kW\) 计算电流\ I\ \(A\) \
-    无功功率\ Q\ \(kvar\) 视在功率\ S\ \(kVA\) | sed 's/\t$//'; echo
+want=$(printf '%s\t' 设备容量\ Pe/kW 需用系数\ kx 功率因数\ cos\ φ 同时系数\ kt 供电 有功功率\ P/kW 计算电流\ I/A \
+    无功功率\ Q/kvar 视在功率\ S/kVA | sed 's/\t$//'; echo
 printf '%s\t' 100 0.8 0.85 1 单相\ 220\ V 80.000 427.807 49.580 94.118 | sed 's/\t$//')
 [ "$(clipboard text/plain)" = "$want" ] || fail "text/plain is not the table: $(clipboard text/plain)"
 html=$(clipboard text/html)
-for part in '<table>' '<th>计算电流 I (A)</th>' '>94.118</td>'; do
+for part in '<table>' '<th>计算电流 I/A</th>' '>94.118</td>'; do
     grep -qF "$part" <<<"$html" || fail "text/html is not the table: $html"
 done
 echo "copy_table: the clipboard offers $(paste -sd' ' <<<"$targets"); text/plain and text/html hold the table"

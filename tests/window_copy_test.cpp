@@ -25,8 +25,8 @@ namespace {
 const QString kStaleNote = QStringLiteral("结果已过期，请先计算");
 
 const QString kTable = QStringLiteral(
-    "设备容量 Pe (kW)\t需要系数 kx\t功率因数 cos φ\t同时系数 kt\t供电\t有功功率 P (kW)\t计算电流 I (A)\t"
-    "无功功率 Q (kvar)\t视在功率 S (kVA)\n"
+    "设备容量 Pe/kW\t需用系数 kx\t功率因数 cos φ\t同时系数 kt\t供电\t有功功率 P/kW\t计算电流 I/A\t"
+    "无功功率 Q/kvar\t视在功率 S/kVA\n"
     "100\t0.8\t0.85\t1\t单相 220 V\t80.000\t427.807\t49.580\t94.118\n");
 
 // How a user asks for the table.
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
         QCOMPARE(html.count(QStringLiteral("<th>")), 9);
         QCOMPARE(html.count(QStringLiteral("<td")), 9);
-        QVERIFY(html.contains(QStringLiteral("<th>计算电流 I (A)</th>")));
+        QVERIFY(html.contains(QStringLiteral("<th>计算电流 I/A</th>")));
         QVERIFY(html.contains(QStringLiteral("<td>单相 220 V</td>")));
         QVERIFY(html.contains(QStringLiteral(">427.807</td>")));
     }
@@ -210,7 +210,7 @@ private slots:
         clickCalculateExpectingNoBox();
         QCOMPARE(description(calculate), QString());
         QTest::keySequence(window_->windowHandle(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("设备容量 Pe (kW)")));
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("设备容量 Pe/kW")));
     }
 
     // After a range message the record holds the factor read then; with the
