@@ -398,6 +398,14 @@ TextSpan numberSpanAround(std::string_view text, std::size_t position) {
         }
         --at;
     }
+    // A dash between two numbers (1 500–2 000) is part of neither: on it,
+    // the dash alone is selected, not a piece of each.
+    const auto digitOrPointAt = [&](std::size_t i) {
+        return i < pieces.size() && (isDigit(pieces[i].ascii) || pieces[i].ascii == '.');
+    };
+    if (isSign(pieces[at].ascii) && at > 0 && digitOrPointAt(at - 1) && digitOrPointAt(at + 1)) {
+        return {pieces[at].begin, pieces[at + 1].begin};
+    }
     std::size_t first = at;
     std::size_t last = at + 1;
     while (first > 0 && partOfNumber(pieces[first - 1].ascii)) {

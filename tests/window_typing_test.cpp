@@ -261,6 +261,9 @@ private slots:
         QTest::newRow("thousands grouped by blanks") << 1 << "12 345 678.9" << 4 << "12 345 678.9";
         QTest::newRow("full-width, grouped by an ideographic space") << 1 << "１　５００" << 3 << "１　５００";
         QTest::newRow("a blank that does not group") << 1 << "1234 567" << 6 << "567";
+        QTest::newRow("a range's first number") << 1 << "1 500\u20132 000" << 2 << "1 500";
+        QTest::newRow("a range's second number") << 1 << "1 500\u20132 000" << 6 << "2 000";
+        QTest::newRow("a range's dash") << 1 << "1 500\u20132 000" << 5 << "\u2013";
     }
 
     // A double-click through the window system on a number selects all of

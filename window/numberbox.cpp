@@ -4,6 +4,8 @@
 
 #include "numbertext.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QByteArray>
 #include <QContextMenuEvent>
@@ -138,13 +140,21 @@ void NumberBox::changeEvent(QEvent* event) {
 // would select 427 or 807 of 427.807, and the number copied would be wrong.
 // Here it selects the whole number; elsewhere it selects a word as before.
 void NumberBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QLineEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton) {
+        QLineEdit::mouseDoubleClickEvent(event);
         return;
     }
+    // The character under the pointer, where cursorPositionAt gives the
+    // boundary nearest to it: on a character's right half that is the
+    // boundary after it. Asked before the word is selected, which moves the
+    // cursor anyway.
+    const QPoint point = event->position().toPoint();
+    const int boundary = cursorPositionAt(point);
+    setCursorPosition(boundary);
+    const int position = std::max(0, point.x() < cursorRect().center().x() ? boundary - 1 : boundary);
+    QLineEdit::mouseDoubleClickEvent(event);
     const QString shown = text();
     const QByteArray utf8 = shown.toUtf8();
-    const int position = cursorPositionAt(event->position().toPoint());
     const TextSpan span =
         numberSpanAround(view(utf8), static_cast<std::size_t>(QStringView(shown).left(position).toUtf8().size()));
     if (span.empty()) {
