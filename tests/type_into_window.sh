@@ -7,6 +7,8 @@
 # four result boxes through the clipboard (Shift+Tab selects a box's whole
 # text) and prints them, each on a line of its own. Ends the program.
 # Usage: type_into_window.sh INPUT COMMAND [ARG...]
+# COMMAND is the program, or a launcher that ends with 0 once it has
+# started it.
 # Needs DISPLAY, xdotool and xclip. Runs inside the system under test too
 # (the Debian 11 chroot), so it uses nothing else of this project.
 set -euo pipefail
@@ -24,12 +26,20 @@ log=$(mktemp)
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 window=
+launched=
 for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --name 'Vornik程序' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "type_into_window: the program ended before its window showed: $(head -c 400 "$log")" >&2
-        exit 1
+    # A launcher (wine's start with a shortcut) ends once it has started
+    # the program, and says so with 0; anything else ending is a failure.
+    if [ -z "$launched" ] && ! kill -0 "$pid" 2>/dev/null; then
+        status=0
+        wait "$pid" || status=$?
+        if [ "$status" -ne 0 ]; then
+            echo "type_into_window: the program ended with $status before its window showed: $(head -c 400 "$log")" >&2
+            exit 1
+        fi
+        launched=yes
     fi
     sleep 0.1
 done

@@ -280,12 +280,12 @@ check_mode() {
     grep -q 'vornik.exe",0$' <<<"$(entry_value "$root" DisplayIcon)" || problem "$where: the entry's DisplayIcon is not the program's"
     if [ "$run" = compute ]; then
         # Started from its Start menu entry, as a user starts it; wine's
-        # start waits while the program runs.
-        got=$("$project/tests/type_into_window.sh" "$END_TO_END_INPUT" wine start /wait /unix "$link" |
+        # start ends once it has started the program.
+        got=$("$project/tests/type_into_window.sh" "$END_TO_END_INPUT" wine start /unix "$link" |
             paste -sd' ') || problem "$where: typing into the program started from the Start menu failed (above)"
         [ "$got" = "$END_TO_END_RESULT" ] ||
             problem "$where: 100 kW single-phase gave '$got', not '$END_TO_END_RESULT'"
-        # start ended with the typing; the program it started ends here.
+        # The program that start started ends here.
         wine taskkill /f /im vornik.exe >/dev/null 2>&1 || true
         eventually not_running || problem "$where: the program did not end"
     else
