@@ -199,15 +199,18 @@ verify() {
         fail "$2 does not verify against the throwaway CA: $(grep -m 1 -iE 'error|failed' "$log")"
 }
 setup=$(find "$out/windows" -maxdepth 1 -name 'vornik-*-windows-setup.exe')
-for file in vornik.exe vornik-32bit.exe "$(basename "$setup")"; do
+mapfile -t programs < <(awk '!/^#/ && $2 == "windows" { print $NF }' scripts/release/targets.txt)
+for file in "${programs[@]}" "$(basename "$setup")"; do
     verify "$out/windows/$file" "$file"
 done
-[ "$(find "$out/windows/signatures" -name '*.sig' | wc -l)" = 4 ] ||
-    fail "signatures/ does not hold the four signatures (both programs, the uninstaller, the installer)"
-said "both programs and the installer are signed and time-stamped; four signatures detached"
+[ "$(find "$out/windows/signatures" -name '*.sig' | wc -l)" = $((${#programs[@]} + 2)) ] ||
+    fail "signatures/ does not hold one signature for each program, the uninstaller and the installer"
+said "the programs and the installer are signed and time-stamped; $((${#programs[@]} + 2)) signatures detached"
 
-# The signed installer as a user runs it: 32-bit wine, the current user.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$PWD/build/wine/windows-i686
+# The signed installer as a user runs it: 32-bit wine (the prefix and the
+# helper the 32-bit target's build made), the current user.
+i686=$(awk '!/^#/ && $2 == "windows" && $4 ~ /^i686-/ { print $1 }' scripts/release/targets.txt)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$PWD/build/wine/$i686
 [ -f "$WINEPREFIX/system.reg" ] || fail "no 32-bit wine prefix: run scripts/windows.sh first"
 exec </dev/null
 start_xvfb "$scratch" || exit 1
@@ -222,7 +225,7 @@ got=$(tests/type_into_window.sh "$END_TO_END_INPUT" wine "$installed/vornik.exe"
 [ "$got" = "$END_TO_END_RESULT" ] || fail "the signed program gave '$got' for 100 kW single-phase"
 uninstall=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vornik' /v QuietUninstallString 2>/dev/null |
     tr -d '\r' | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
-wine build/windows-i686/windows_ui.exe run "$uninstall" >/dev/null 2>&1 || fail "uninstalling the signed program failed"
+wine "build/$i686/windows_ui.exe" run "$uninstall" >/dev/null 2>&1 || fail "uninstalling the signed program failed"
 wineserver -k 2>/dev/null || true
 said "the signed installer installed under 32-bit wine, its uninstall.exe verifies, the program computes, and it uninstalled"
 
