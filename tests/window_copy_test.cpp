@@ -12,11 +12,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
 #include <functional>
+#include <utility>
 
 using namespace vornik;
 
@@ -32,6 +32,43 @@ const QString kTable = QStringLiteral(
 // How a user asks for the table.
 enum class Ask { ShortcutInABox, ShortcutOnCalculate, ShortcutOnAnOption, InputBoxMenu, OutputBoxMenu };
 
+// Reads the entries of the first menu that shows and chooses the one of the
+// text it is given, as Return on it would; then closes the menu, whatever
+// happens, so that a test fails rather than hangs.
+class MenuReader : public QObject {
+public:
+    explicit MenuReader(QString choose) : choose_(std::move(choose)) {}
+
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu == nullptr || event->type() != QEvent::Show || read_) {
+            return false;
+        }
+        read_ = true;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+            }
+            if (action->text() == choose_) {
+                chosen = action;
+            }
+        }
+        if (chosen != nullptr) {
+            chosen->trigger();
+        }
+        QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString choose_;
+    bool read_ = false;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Ask)
@@ -40,41 +77,17 @@ class CopyTest : public WindowFixture {
     Q_OBJECT
 
     // The entries of the context menu a right-click on the box opens; with
-    // choose, the one of that text is chosen.
+    // choose, the one of that text is chosen. Read as the menu shows, not
+    // later: a Wayland compositor may dismiss at once a popup that no real
+    // input opened.
     QStringList contextMenu(QLineEdit* box, const QString& choose = {}) {
-        QStringList entries;
-        QTimer timer;
-        int ticks = 0;
-        connect(&timer, &QTimer::timeout, &timer, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr) {
-                if (++ticks > 250) {
-                    timer.stop();
-                }
-                return;
-            }
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator()) {
-                    entries << action->text();
-                }
-                if (action->text() == choose) {
-                    chosen = action;
-                }
-            }
-            // Closed whatever happens, so the test fails rather than hangs.
-            if (chosen != nullptr) {
-                menu->setActiveAction(chosen);
-                QTest::keyClick(menu, Qt::Key_Return);
-            }
-            menu->close();
-        });
-        timer.start(20);
+        MenuReader reader(choose);
+        QApplication::instance()->installEventFilter(&reader);
         const QPoint middle(box->width() / 2, box->height() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, middle, box->mapToGlobal(middle));
         QApplication::sendEvent(box, &event);
-        timer.stop();
-        return entries;
+        QApplication::instance()->removeEventFilter(&reader);
+        return reader.entries;
     }
 
     void ask(Ask how) {
