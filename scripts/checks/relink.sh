@@ -43,7 +43,9 @@ configure=${qt/#".\/qt-$target.sh "/"./qt-$target.sh --configure "}
     echo "relink: $command"
     bash -c "$command" >"$scratch/qt.log" 2>&1 || { tail -n 20 "$scratch/qt.log"; exit 1; }
 done) || fail "the Qt build script of $target did not configure Qt from the archive's source (above)"
-grep -q "^CMAKE_TOOLCHAIN_FILE" "$top/qt-build-$target/CMakeCache.txt" 2>/dev/null ||
+# Where in its folder the script configures Qt is its own affair.
+cmake_cache=$(find "$top/qt-build-$target" -maxdepth 2 -name CMakeCache.txt | head -n 1)
+grep -q "^CMAKE_TOOLCHAIN_FILE" "${cmake_cache:-/dev/null}" ||
     fail "the Qt build script configured no Qt in qt-build-$target"
 echo "relink: Qt for $target configured from the archive's source"
 
