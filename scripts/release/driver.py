@@ -381,7 +381,18 @@ class Release:
             arguments.append(qt)
             if target.qt == "linux":
                 arguments.append(self.sysroot(target.arch))
+                # The tests' Debian 11, which CTest's emulator is configured with.
+                if self.tests and target.tests in ("chroot", "qemu"):
+                    arguments.append(self.tests_system(target))
         run([STEPS / "program.sh"] + arguments, f"building {target.name}")
+
+    def tests_system(self, target):
+        """Where the target's tests find their Debian 11: for a chroot, a
+        copy (made as they start) that they may leave their traces in; for
+        qemu, the cache's."""
+        if target.tests == "chroot":
+            return BUILD / f"bullseye-{target.arch}"
+        return self.test_root(target)
 
     # test
     def start_tests(self, target, wine):
@@ -391,12 +402,10 @@ class Release:
         if target.tests == "wine":
             environment.update(wine.environment(target))
         elif target.tests in ("chroot", "qemu"):
-            root = self.test_root(target)
+            root = self.tests_system(target)
             if target.tests == "chroot":
-                copy = BUILD / f"bullseye-{target.arch}"
-                shutil.rmtree(copy, ignore_errors=True)
-                run(["cp", "-a", root, copy], "copying Debian 11")
-                root = copy
+                shutil.rmtree(root, ignore_errors=True)
+                run(["cp", "-a", self.test_root(target), root], "copying Debian 11")
             environment.update(VORNIK_BULLSEYE_ROOT=str(root), VORNIK_QT=str(self.qt(target)),
                                VORNIK_SYSROOT=str(self.sysroot(target.arch)))
         log = open(target.build / "tests.log", "w", encoding="utf-8")
