@@ -61,6 +61,9 @@ echo "relink: $program"
 preset=$(awk '{ print $2 }' <<<"$program")
 name=$(awk -v target="$target" '$1 == target { print $NF }' "$here/../release/targets.txt")
 triple=$(awk -v target="$target" '$1 == target { print $4 }' "$here/../release/targets.txt")
-"$triple-strip" -o "$scratch/stripped.exe" "$top/vornik/build/$preset/vornik.exe"
+# Stripping writes a time into a Windows program's header: the commit's,
+# as for the release.
+SOURCE_DATE_EPOCH=$(sed -n 's/^commit-time //p' "$top/vornik/SOURCE-ARCHIVE.txt") \
+    "$triple-strip" -o "$scratch/stripped.exe" "$top/vornik/build/$preset/vornik.exe"
 cmp -s "$scratch/stripped.exe" "$release/$name" || fail "the relinked program is not the release's $name"
 echo "relink: the program built against a Qt as REBUILD.txt says is the release's $name, byte for byte"

@@ -37,5 +37,17 @@ if [ -n "${4:-}" ]; then
     VORNIK_BULLSEYE_ROOT=$(realpath -m "$4")
     export VORNIK_BULLSEYE_ROOT
 fi
+# Dated as the release is (Qt's resources, the Windows program's header):
+# by the commit, or where there is no git, by the source archive's record
+# of it, so that relinking as REBUILD.txt says gives the release's bytes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if [ -f SOURCE-ARCHIVE.txt ]; then
+        SOURCE_DATE_EPOCH=$(sed -n 's/^commit-time //p' SOURCE-ARCHIVE.txt)
+    else
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    fi
+    [ -n "$SOURCE_DATE_EPOCH" ] || fail "no commit time to date the program by"
+    export SOURCE_DATE_EPOCH
+fi
 build_preset "$preset" "${testing[@]}" >&2 || fail "building the $preset preset failed"
 echo "$PWD/$build"
