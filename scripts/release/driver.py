@@ -430,6 +430,7 @@ class Release:
                 f"the {target.arch} program needs more than Kylin and UOS have; holding it to the portable policy")
 
     def build(self):
+        self.signatures = self.read_signatures()
         with timed("machine"):
             self.machine()
         wine = Wine(self) if self.tests and any(t.tests == "wine" for t in self.targets) else None
@@ -479,13 +480,10 @@ class Release:
         icon = stage / "org.vornik.Vornik.ico"
         shutil.copy2(self.targets[0].build / "packaging" / "windows" / icon.name, icon)
         setup = stage / f"vornik-{self.package_version}-windows-setup.exe"
-        attach = []
-        signatures = os.environ.get("VORNIK_SIGNATURES")
-        if signatures:
-            attach = self.attach_signatures(signatures, stage)
+        attach = self.attach_signatures(stage) if self.signatures else []
         run([STEPS / "windows-installer.sh"] + attach + [bits["x86_64"], bits["i686"], icon, setup,
                                                         self.package_version], "making the installer")
-        if signatures:
+        if self.signatures:
             self.check_signatures_used(stage)
         if self.tests:
             older = self.older_installer(bits, icon, stage)
@@ -505,18 +503,27 @@ class Release:
             if (stages[target.name] / "THIRD-PARTY-NOTICES.txt").read_bytes() != (first / "THIRD-PARTY-NOTICES.txt").read_bytes():
                 shutil.copy2(stages[target.name] / "THIRD-PARTY-NOTICES.txt",
                              folder / f"THIRD-PARTY-NOTICES-{target.name}.txt")
-        if signatures:
+        if self.signatures:
             shutil.copytree(self.signatures, folder / "signatures")
 
-    def attach_signatures(self, signatures, stage):
-        # Read before anything else: they may lie in the folder this build
-        # writes anew (build/windows/signatures).
-        self.signatures = Path(tempfile.mkdtemp())
-        found = list(Path(signatures).glob("*.sig"))
+    def read_signatures(self):
+        """The detached signatures VORNIK_SIGNATURES names, copied before
+        anything is removed: they may lie in the folder this build writes
+        anew (build/windows/signatures)."""
+        given = os.environ.get("VORNIK_SIGNATURES")
+        if not given or not any(t.pack == "installer" for t in self.targets):
+            return None
+        found = list(Path(given).glob("*.sig"))
         if not found:
             fail("VORNIK_SIGNATURES names no folder of signatures")
+        copy = BUILD / f"{self.name}-signatures"
+        shutil.rmtree(copy, ignore_errors=True)
+        copy.mkdir(parents=True)
         for signature in found:
-            shutil.copy2(signature, self.signatures)
+            shutil.copy2(signature, copy)
+        return copy
+
+    def attach_signatures(self, stage):
         self.used = stage / "signatures-used"
         self.used.write_text("")
         for target in self.targets:
