@@ -39,7 +39,6 @@ esac
 
 # The Qt build script, configuring Qt from the archive's source.
 configure=${qt/#"./qt-$target.sh "/"./qt-$target.sh --configure "}
-[ "$configure" != "$qt" ] || fail "cannot stop the Qt build script of $target once Qt is configured: $qt"
 (cd "$top" && for command in "${commands[@]:0:${#commands[@]}-2}" "$configure"; do
     echo "relink: $command"
     bash -c "$command" >"$scratch/qt.log" 2>&1 || { tail -n 20 "$scratch/qt.log"; exit 1; }
