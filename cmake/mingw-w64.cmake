@@ -31,8 +31,8 @@ endif()
 set(_vornik_triple ${VORNIK_ARCH}-w64-mingw32)
 
 # The compiler: Debian's MinGW-w64 GCC, or, where VORNIK_MINGW_COMPILER is
-# clang (the static Qts: cmake/qt/windows.txt), clang 14 for the same
-# target, which builds Qt in less time. It compiles against GCC's own C++
+# clang (the 64-bit static Qt: cmake/qt/windows-clang.txt), clang 14 for
+# the same target, which builds Qt in less time. It compiles against GCC's own C++
 # library and runtime, with GCC's emulated thread-local storage and
 # exception model, so that GCC links the program and that Qt as one whole.
 if(DEFINED ENV{VORNIK_MINGW_COMPILER})
