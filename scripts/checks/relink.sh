@@ -44,14 +44,18 @@ configure=${qt/#"./qt-$target.sh "/"./qt-$target.sh --configure "}
     bash -c "$command" >"$scratch/qt.log" 2>&1 || { tail -n 20 "$scratch/qt.log"; exit 1; }
 done) || fail "the Qt build script of $target did not configure Qt from the archive's source (above)"
 # Where in its folder the script configures Qt is its own affair.
-cmake_cache=$(find "$top/qt-build-$target" -maxdepth 2 -name CMakeCache.txt | head -n 1)
+cmake_cache=$(find "$top/qt-build-$target" -maxdepth 2 -name CMakeCache.txt -print -quit 2>/dev/null || true)
 grep -q "^CMAKE_TOOLCHAIN_FILE" "${cmake_cache:-/dev/null}" ||
     fail "the Qt build script configured no Qt in qt-build-$target"
 echo "relink: Qt for $target configured from the archive's source"
 
-# The program, against the release build's Qt where the reader's would be.
-built=$(sed -n "s/^\(qt-.*-$target-[0-9a-f]*\)$/\1/p" "$cache/.needed/windows" "$cache/.needed/linux-portable" 2>/dev/null |
-    head -n 1)
+# The program, against the release build's Qt where the reader's would be:
+# the one its release's build last recorded (the other release may not
+# have been built yet).
+built=
+kind=$(awk -v target="$target" '!/^#/ && $1 == target { print $2 }' "$here/../release/targets.txt")
+[ ! -f "$cache/.needed/${kind:-none}" ] ||
+    built=$(sed -n "s/^\(qt-.*-$target-[0-9a-f]*\)$/\1/p" "$cache/.needed/$kind")
 [ -f "$cache/${built:-none}/.vornik-complete" ] || fail "no static Qt for $target in $cache"
 cp -a "$cache/$built" "$top/qt-$target"
 echo "relink: $program"
