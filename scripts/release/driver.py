@@ -581,7 +581,11 @@ class Release:
         target = self.targets[0]
         for old in target.build.glob("vornik_*.deb"):
             old.unlink()
-        run(["cpack", "-G", "DEB"], "packing the Debian 12 package", cwd=target.build, stdout=subprocess.DEVNULL)
+        # CPack makes the package's folders (/usr/share/doc/vornik …) with
+        # the packer's umask: under 027 or 077 they would be closed to users,
+        # and the package would differ from the same source packed under 022.
+        run(["cpack", "-G", "DEB"], "packing the Debian 12 package", cwd=target.build, stdout=subprocess.DEVNULL,
+            umask=0o022)
         if self.tests:
             run([PROJECT / "scripts/checks/debian-package.sh", target.build], "checking the Debian 12 package")
         for deb in target.build.glob("vornik_*.deb"):
@@ -617,10 +621,14 @@ class Release:
                 lines += [f"qt-{target.name}.sh", f"    the script that built Qt for {target.name}, as it ran"]
         lines += ["", "Rebuild on Debian 12 (amd64), as any user (sudo is asked for only to",
                   "install the Debian packages it needs), in a folder of your choice:", "",
-                  f"    tar -xJf {name}.tar.xz && cd {name}/vornik && {script}", "",
-                  "This builds Qt for each target once with the script above (kept in",
-                  "~/.cache/vornik), builds and tests the program and packs it. The files it",
-                  f"writes into build/{self.name}/, with their SHA256SUMS, are the same bytes",
+                  f"    tar -xJf {name}.tar.xz && cd {name}/vornik && {script}", ""]
+        if self.recipes:
+            lines += ["This builds Qt for each target once with the script above (kept in",
+                      "~/.cache/vornik), builds and tests the program and packs it. The files it"]
+        else:
+            lines += ["This builds and tests the program against Debian's own Qt and packs it.",
+                      "The files it"]
+        lines += [f"writes into build/{self.name}/, with their SHA256SUMS, are the same bytes",
                   "as those this archive came with: compare the two SHA256SUMS files, or run",
                   "sha256sum -c SHA256SUMS in the folder of the files you were given.",
                   f"{script} --no-tests makes the same files without running the tests."]
