@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Vornik developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds what a release folder holds from its source archive and compares the bytes (run by .ci/run).
-# Usage: scripts/checks/rebuild.sh OUTPUT_DIR   (build/windows or build/linux-portable, signed or not)
+# Usage: scripts/checks/rebuild.sh OUTPUT_DIR   (build/windows, build/linux-portable or build/debian-12,
+#        signed or not)
 # First every file of OUTPUT_DIR must be what its SHA256SUMS says, and
 # every file be listed there (but the signatures scripts/sign-release.sh
 # adds, which no build makes). Then it unpacks OUTPUT_DIR's
@@ -45,9 +46,11 @@ unlisted=$(cd "$out" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatur
     ! -name 'vornik-archive-keyring.gpg' -printf '%P\n' | LC_ALL=C sort |
     comm -23 - <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))
 [ -z "$unlisted" ] || fail "$out holds files its SHA256SUMS does not list: $(paste -sd' ' <<<"$unlisted")"
-# The build that made it, whose cache entries the rebuild needs.
-kind=linux-portable
-! compgen -G "$out/vornik-*-windows-setup.exe" >/dev/null || kind=windows
+# The build that made it (scripts/KIND.sh, the command its REBUILD.txt
+# names), whose cache entries the rebuild needs and whose folder it writes.
+kind=$(tar -xJOf "${archives[0]}" "$name/REBUILD.txt" 2>/dev/null |
+    sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && scripts/\([a-z0-9-]*\)\.sh\$|\1|p")
+[ -n "$kind" ] || fail "$name/REBUILD.txt names no build to rebuild with"
 
 # What the rebuild reads, readable and nothing more, in a folder of root's
 # (or, run by anyone else, of that user's) that no other user can write.
