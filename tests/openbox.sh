@@ -23,11 +23,12 @@ start_xvfb "$dir"
 sed -e 's|<titleLayout>[A-Z]*</titleLayout>|<titleLayout>NDSLIMC</titleLayout>|' \
     -e '/<font place="\(Active\|Inactive\)Window">/,/<\/font>/s|<size>[0-9]*</size>|<size>11</size>|' \
     /etc/xdg/openbox/rc.xml >"$dir/rc.xml"
-setsid openbox --config-file "$dir/rc.xml" >"$dir/openbox.log" 2>&1 &
+# Openbox names itself on the root window before it has loaded its theme
+# and taken the windows already there, which it takes without focus: a
+# window shown then is never active. The command --startup names runs
+# once it is wholly running.
+rm -f "$dir/openbox.running"
+setsid openbox --config-file "$dir/rc.xml" --startup "touch \"$dir/openbox.running\"" >"$dir/openbox.log" 2>&1 &
 echo $! >"$dir/openbox.pid"
-# Openbox has taken the display once it names itself on the root window.
-openbox_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_until 10 openbox_running || fail "openbox did not start; see $dir/openbox.log"
+wait_until 10 test -e "$dir/openbox.running" || fail "openbox did not start; see $dir/openbox.log"
 "$@"
