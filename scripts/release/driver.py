@@ -624,13 +624,12 @@ class Release:
                   f"    tar -xJf {name}.tar.xz && cd {name}/vornik && {script}", ""]
         if self.recipes:
             lines += ["This builds Qt for each target once with the script above (kept in",
-                      "~/.cache/vornik), builds and tests the program and packs it. The files it"]
+                      "~/.cache/vornik), builds and tests the program and packs it."]
         else:
-            lines += ["This builds and tests the program against Debian's own Qt and packs it.",
-                      "The files it"]
-        lines += [f"writes into build/{self.name}/, with their SHA256SUMS, are the same bytes",
-                  "as those this archive came with: compare the two SHA256SUMS files, or run",
-                  "sha256sum -c SHA256SUMS in the folder of the files you were given.",
+            lines += ["This builds and tests the program against Debian's own Qt and packs it."]
+        lines += [f"The files it writes into build/{self.name}/, with their SHA256SUMS, are",
+                  "the same bytes as those this archive came with: compare the two SHA256SUMS",
+                  "files, or run sha256sum -c SHA256SUMS in the folder of the files you were given.",
                   f"{script} --no-tests makes the same files without running the tests."]
         if self.name == "windows":
             lines += ["", "A signed release comes with signatures/, the detached signatures of its",
