@@ -49,7 +49,7 @@ unlisted=$(cd "$out" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatur
 # The build that made it (scripts/KIND.sh, the command its REBUILD.txt
 # names), whose cache entries the rebuild needs and whose folder it writes.
 kind=$(tar -xJOf "${archives[0]}" "$name/REBUILD.txt" 2>/dev/null |
-    sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && scripts/\([a-z0-9-]*\)\.sh\$|\1|p")
+    sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && scripts/\([a-z0-9-]*\)\.sh\$|\1|p" || true)
 [ -n "$kind" ] || fail "$name/REBUILD.txt names no build to rebuild with"
 
 # What the rebuild reads, readable and nothing more, in a folder of root's
