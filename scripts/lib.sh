@@ -128,6 +128,15 @@ source_date() {
         git log -1 --format=%ct
     fi
 }
+# The project's files: those git knows that the work tree holds, or, in a
+# project unpacked from a source archive, those its SOURCE-ARCHIVE.txt lists.
+project_files() {
+    if [ -f SOURCE-ARCHIVE.txt ]; then
+        sed -n 's/^file [0-9a-f]* //p' SOURCE-ARCHIVE.txt
+    else
+        git ls-files | while IFS= read -r file; do [ ! -f "$file" ] || echo "$file"; done
+    fi
+}
 
 # Writes SHA256SUMS into a folder of what users get: the SHA-256 of every
 # other file in it and in its folders (apt/), by path, so that what was

@@ -46,11 +46,12 @@ unlisted=$(cd "$out" && find . -type f ! -name 'SHA256SUMS*' ! -path './signatur
     ! -name 'vornik-archive-keyring.gpg' -printf '%P\n' | LC_ALL=C sort |
     comm -23 - <(sed 's/^[0-9a-f]*  //' SHA256SUMS | LC_ALL=C sort))
 [ -z "$unlisted" ] || fail "$out holds files its SHA256SUMS does not list: $(paste -sd' ' <<<"$unlisted")"
-# The build that made it (scripts/KIND.sh, the command its REBUILD.txt
-# names), whose cache entries the rebuild needs and whose folder it writes.
-kind=$(tar -xJOf "${archives[0]}" "$name/REBUILD.txt" 2>/dev/null |
-    sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && scripts/\([a-z0-9-]*\)\.sh\$|\1|p" || true)
-[ -n "$kind" ] || fail "$name/REBUILD.txt names no build to rebuild with"
+# The command REBUILD.txt names, scripts/KIND.sh: the build that made the
+# folder, whose cache entries the rebuild needs and whose folder it writes.
+command=$(tar -xJOf "${archives[0]}" "$name/REBUILD.txt" 2>/dev/null |
+    sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && \(scripts/[a-z0-9-]*\.sh\)\$|\1|p" || true)
+[ -n "$command" ] || fail "$name/REBUILD.txt names no build to rebuild with"
+kind=$(basename "$command" .sh)
 
 # What the rebuild reads, readable and nothing more, in a folder of root's
 # (or, run by anyone else, of that user's) that no other user can write.
@@ -103,8 +104,6 @@ if [ -d "$shared/signatures" ]; then
     "${as_user[@]}" bash -c 'umask 027 && mkdir -p "$2" && cp "$1"/*.sig "$2/"' - "$shared/signatures" \
         "$scratch/$name/vornik/build/$kind/signatures"
 fi
-command=$("${as_user[@]}" sed -n "s|^ *tar -xJf $name.tar.xz && cd $name/vornik && ||p" "$scratch/$name/REBUILD.txt")
-[ -n "$command" ] || fail "$name/REBUILD.txt names no command to rebuild with"
 echo "rebuild: $command --no-tests in $scratch/$name/vornik${user:+, as $user}"
 # The archive's code in a session of its own, its input and output no
 # terminal.

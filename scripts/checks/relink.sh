@@ -52,21 +52,21 @@ echo "relink: Qt for $target configured from the archive's source"
 # The program, against the release build's Qt where the reader's would be:
 # the one its release's build last recorded (the other release may not
 # have been built yet).
+# The target's row: its release, its triple and its program's name.
+read -r _ made_for _ triple _ _ _ _ name < <(awk -v target="$target" '!/^#/ && $1 == target' \
+    "$here/../release/targets.txt") || fail "scripts/release/targets.txt has no row $target"
 built=
-kind=$(awk -v target="$target" '!/^#/ && $1 == target { print $2 }' "$here/../release/targets.txt")
-[ ! -f "$cache/.needed/${kind:-none}" ] ||
-    built=$(sed -n "s/^\(qt-.*-$target-[0-9a-f]*\)$/\1/p" "$cache/.needed/$kind")
+[ ! -f "$cache/.needed/$made_for" ] ||
+    built=$(sed -n "s/^\(qt-.*-$target-[0-9a-f]*\)$/\1/p" "$cache/.needed/$made_for")
 [ -f "$cache/${built:-none}/.vornik-complete" ] || fail "no static Qt for $target in $cache"
 cp -a "$cache/$built" "$top/qt-$target"
 echo "relink: $program"
 (cd "$top" && bash -c "$program" >"$scratch/program.log" 2>&1) ||
     { tail -n 20 "$scratch/program.log"; fail "the program's build against a Qt failed (above)"; }
 preset=$(awk '{ print $2 }' <<<"$program")
-name=$(awk -v target="$target" '$1 == target { print $NF }' "$here/../release/targets.txt")
-triple=$(awk -v target="$target" '$1 == target { print $4 }' "$here/../release/targets.txt")
 # Stripping writes a time into a Windows program's header: the commit's,
 # as for the release.
-SOURCE_DATE_EPOCH=$(sed -n 's/^commit-time //p' "$top/vornik/SOURCE-ARCHIVE.txt") \
+SOURCE_DATE_EPOCH=$(cd "$top/vornik" && source_date) \
     "$triple-strip" -o "$scratch/stripped.exe" "$top/vornik/build/$preset/vornik.exe"
 cmp -s "$scratch/stripped.exe" "$release/$name" || fail "the relinked program is not the release's $name"
 echo "relink: the program built against a Qt as REBUILD.txt says is the release's $name, byte for byte"

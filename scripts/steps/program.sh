@@ -41,11 +41,7 @@ fi
 # by the commit, or where there is no git, by the source archive's record
 # of it, so that relinking as REBUILD.txt says gives the release's bytes.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    if [ -f SOURCE-ARCHIVE.txt ]; then
-        SOURCE_DATE_EPOCH=$(sed -n 's/^commit-time //p' SOURCE-ARCHIVE.txt)
-    else
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    fi
+    SOURCE_DATE_EPOCH=$(source_date 2>/dev/null || true)
     [ -n "$SOURCE_DATE_EPOCH" ] || fail "no commit time to date the program by"
     export SOURCE_DATE_EPOCH
 fi

@@ -26,17 +26,16 @@ source scripts/lib.sh
 
 # The project's files, and the commit they are of.
 if [ -f SOURCE-ARCHIVE.txt ]; then
-    mapfile -t files < <(sed -n 's/^file [0-9a-f]* //p' SOURCE-ARCHIVE.txt)
     changes=$(sed -n 's/^changes //p' SOURCE-ARCHIVE.txt)
     # Files changed since the archive was made are the source now.
     sed -n 's/^file \([0-9a-f]*\) /\1  /p' SOURCE-ARCHIVE.txt | sha256sum --quiet -c - >/dev/null 2>&1 ||
         changes=uncommitted
 else
     git rev-parse HEAD >/dev/null 2>&1 || fail "the source is neither a git work tree nor unpacked from a source archive"
-    mapfile -t files < <(git ls-files | while IFS= read -r file; do [ ! -f "$file" ] || echo "$file"; done)
     changes=none
     [ -z "$(git status --porcelain --untracked-files=no)" ] || changes=uncommitted
 fi
+mapfile -t files < <(project_files)
 commit=$(source_commit)
 date=$(source_date)
 { [ -n "$commit" ] && [ -n "$date" ]; } || fail "the source names no commit or no commit time"
